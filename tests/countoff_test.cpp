@@ -1,0 +1,109 @@
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::Options;
+using testsupport::Output;
+using testsupport::run;
+
+namespace {
+
+const std::string prompt = "input n:\n";
+const std::string bad_n = "countoff: n must be a whole number from 1 to 100\n";
+
+// The GBK result line around the survivor's number.
+std::string result_line(int survivor) {
+    return "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7" + std::to_string(survivor) +
+           "\xBA\xC5\n";
+}
+
+struct Case {
+    const char *input;
+    int survivor;
+};
+
+class Survivor : public testing::TestWithParam<Case> {};
+
+TEST_P(Survivor, PromptThenResultLine) {
+    auto r = run(PROGRAM, GetParam().input);
+    EXPECT_EQ(r.out, prompt + result_line(GetParam().survivor));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedTable, Survivor,
+                         testing::Values(Case{"1\n", 1}, Case{"2\n", 2}, Case{"3\n", 2},
+                                         Case{"4\n", 1}, Case{"5\n", 4}, Case{"6\n", 1},
+                                         Case{"7\n", 4}, Case{"8\n", 7}, Case{"9\n", 1},
+                                         Case{"10\n", 4}, Case{"41\n", 31}, Case{"100\n", 91}));
+
+// What a "%d" scan accepts stays accepted.
+INSTANTIATE_TEST_SUITE_P(ScanForms, Survivor,
+                         testing::Values(Case{"10", 4}, Case{"  \n\t 10\n", 4}, Case{"+10\n", 4},
+                                         Case{"10 people\n", 4}, Case{"10abc", 4}, Case{"007\n", 4},
+                                         Case{"0000000000000000000000000000000000000010\n", 4}));
+
+TEST(Countoff, WholeOutputForTen) {
+    auto r = run(PROGRAM, "10\n");
+    EXPECT_EQ(r.out, "input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
+                     "4\xBA\xC5\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+// Every roster size against the closed recurrence J(1) = 0, J(m) = (J(m-1) + 3) mod m.
+TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
+    int last = 0;
+    for (int n = 1; n <= 100; n++) {
+        if (n > 1) {
+            last = (last + 3) % n;
+        }
+        auto r = run(PROGRAM, std::to_string(n) + "\n");
+        EXPECT_EQ(r.out, prompt + result_line(last + 1)) << "n = " << n;
+        EXPECT_EQ(r.status, 0) << "n = " << n;
+    }
+}
+
+class BadInput : public testing::TestWithParam<const char *> {};
+
+TEST_P(BadInput, RejectedWithoutResult) {
+    auto r = run(PROGRAM, GetParam());
+    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(r.err, bad_n);
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countoff, BadInput,
+                         testing::Values("", "\n  \n", "abc\n", "x10\n", "+\n", "-\n", "+-5\n",
+                                         "0\n", "-0\n", "-1\n", "-10\n", "101\n", "1000\n",
+                                         "2147483647\n", "2147483648\n",
+                                         "4294967306\n", // wraps to 10 in 32 bits
+                                         "-4294967286\n", "99999999999999999999999999\n"));
+
+TEST(Countoff, UnreadableInputIsReported) {
+    testsupport::TempDir dir;
+    Options o;
+    o.input_file = dir.path(); // a folder opens but cannot be read
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(r.err.rfind("countoff: read error: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+class WriteFailure : public testing::TestWithParam<Output> {};
+
+TEST_P(WriteFailure, ReportedWithStatusOne) {
+    Options o;
+    o.input = "10\n";
+    o.output = GetParam();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.err.rfind("countoff: write error: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure, testing::Values(Output::full, Output::closed));
+
+} // namespace

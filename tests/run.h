@@ -1,0 +1,65 @@
+// Runs a built program as a whole process and captures what it did.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace testsupport {
+
+// Where the program's standard output goes.
+enum class Output {
+    pipe,   // captured into Result::out
+    full,   // a device that refuses every write (/dev/full)
+    closed, // no standard output at all
+};
+
+inline void PrintTo(Output output, std::ostream *os) {
+    *os << (output == Output::pipe ? "pipe" : output == Output::full ? "full" : "closed");
+}
+
+struct Options {
+    std::string input;                // bytes for standard input, then end of input
+    std::filesystem::path input_file; // if set, standard input is this file instead
+    std::filesystem::path dir;        // working directory; empty for the current one
+    Output output = Output::pipe;
+};
+
+struct Result {
+    std::string out; // standard output bytes
+    std::string err; // standard error bytes
+    int status = -1; // exit status; 128 + signal if killed by one
+    bool timed_out = false;
+};
+
+// Kills the program and sets timed_out if it runs longer than this.
+constexpr int timeout_seconds = 5;
+
+Result run(const std::filesystem::path &program, const Options &options = {});
+
+inline Result run(const std::filesystem::path &program, std::string input) {
+    Options options;
+    options.input = std::move(input);
+    return run(program, options);
+}
+
+// A fresh empty directory, removed with everything in it at the end of its scope.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::filesystem::path &path() const {
+        return path_;
+    }
+    // Writes bytes to the named file inside the directory.
+    void write(const std::string &name, const std::string &bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+} // namespace testsupport
