@@ -1,0 +1,123 @@
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using testsupport::Options;
+using testsupport::Output;
+using testsupport::run;
+using testsupport::TempDir;
+using namespace std::string_literals;
+
+namespace {
+
+// Runs chardump in a fresh folder whose "2.txt" holds the given bytes.
+testsupport::Result dump(const std::string &content, Output output = Output::pipe) {
+    TempDir dir;
+    dir.write("2.txt", content);
+    Options o;
+    o.dir = dir.path();
+    o.output = output;
+    return run(PROGRAM, o);
+}
+
+// The listing built the long way, for fixtures too large to spell out.
+std::string listing(const std::string &content) {
+    std::string s;
+    std::size_t i = 0;
+    for (char c : content) {
+        s += std::to_string(i++) + "\t" + c + std::to_string(static_cast<signed char>(c)) + "\t\n";
+    }
+    return s + std::to_string(i) + "\t\xFF-1\t\n" + std::to_string(i) + "\n";
+}
+
+struct Case {
+    const char *name;
+    std::string content;
+    std::string expected;
+};
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Listing : public testing::TestWithParam<Case> {};
+
+TEST_P(Listing, ExactBytes) {
+    auto r = dump(GetParam().content);
+    EXPECT_EQ(r.out, GetParam().expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
+                         testing::Values(Case{"AB", "AB", "0\tA65\t\n1\tB66\t\n2\t\xFF-1\t\n2\n"},
+                                         Case{"Empty", "", "0\t\xFF-1\t\n0\n"},
+                                         Case{"LineEnd", "\n", "0\t\n10\t\n1\t\xFF-1\t\n1\n"},
+                                         Case{"HighByte", "\xB0", "0\t\xB0-80\t\n1\t\xFF-1\t\n1\n"},
+                                         Case{"ExtremeCodes", "\x7F\x80",
+                                              "0\t\x7F"
+                                              "127\t\n1\t\x80-128\t\n2\t\xFF-1\t\n2\n"},
+                                         Case{"FFInMidFile", "\xFFZ",
+                                              "0\t\xFF-1\t\n1\tZ90\t\n2\t\xFF-1\t\n2\n"},
+                                         Case{"NulByte", "\0a"s,
+                                              "0\t\0"
+                                              "0\t\n1\ta97\t\n2\t\xFF-1\t\n2\n"s}),
+                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+
+// Lengths around the old 100-character array and around the reading block.
+class Length : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(Length, EveryCharacterListed) {
+    std::string content;
+    for (std::size_t i = 0; i < GetParam(); i++) {
+        content += static_cast<char>(i * 7 % 256);
+    }
+    auto r = dump(content);
+    EXPECT_EQ(r.out, listing(content));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, Length,
+                         testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000));
+
+TEST(Chardump, MissingFile) {
+    TempDir dir;
+    Options o;
+    o.dir = dir.path();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, "wrong!\n");
+    EXPECT_EQ(r.err.rfind("chardump: 2.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Chardump, FolderIsReadError) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "2.txt");
+    Options o;
+    o.dir = dir.path();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, "wrong!\n");
+    EXPECT_EQ(r.err.rfind("chardump: 2.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+class WriteFailure : public testing::TestWithParam<Output> {};
+
+TEST_P(WriteFailure, ReportedWithStatusOne) {
+    for (std::size_t size : {0u, 100000u}) {
+        auto r = dump(std::string(size, 'x'), GetParam());
+        EXPECT_EQ(r.err.rfind("chardump: write error: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure, testing::Values(Output::full, Output::closed));
+
+} // namespace
