@@ -1,0 +1,31 @@
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::Options;
+using testsupport::Output;
+using testsupport::run;
+
+namespace {
+
+TEST(Greet, WritesHello) {
+    auto r = run(PROGRAM);
+    EXPECT_EQ(r.out, "hello\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+class WriteFailure : public testing::TestWithParam<Output> {};
+
+TEST_P(WriteFailure, ReportedWithStatusOne) {
+    Options o;
+    o.output = GetParam();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.err.rfind("greet: write error: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Greet, WriteFailure, testing::Values(Output::full, Output::closed));
+
+} // namespace
