@@ -84,36 +84,33 @@ TEST_P(Length, EveryCharacterListed) {
 INSTANTIATE_TEST_SUITE_P(Chardump, Length,
                          testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000));
 
-TEST(Chardump, MissingFile) {
+// "2.txt" missing, or a folder (which opens on Linux but cannot be read).
+class Unreadable : public testing::TestWithParam<bool> {};
+
+TEST_P(Unreadable, WrongAndDiagnostic) {
     TempDir dir;
+    if (GetParam()) {
+        std::filesystem::create_directory(dir.path() / "2.txt");
+    }
     Options o;
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
     EXPECT_EQ(r.out, "wrong!\n");
-    EXPECT_EQ(r.err.rfind("chardump: 2.txt: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: "));
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(Chardump, FolderIsReadError) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() / "2.txt");
-    Options o;
-    o.dir = dir.path();
-    auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, "wrong!\n");
-    EXPECT_EQ(r.err.rfind("chardump: 2.txt: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-    EXPECT_EQ(r.status, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "Folder" : "Missing";
+                         });
 
 class WriteFailure : public testing::TestWithParam<Output> {};
 
 TEST_P(WriteFailure, ReportedWithStatusOne) {
     for (std::size_t size : {0u, 100000u}) {
         auto r = dump(std::string(size, 'x'), GetParam());
-        EXPECT_EQ(r.err.rfind("chardump: write error: ", 0), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: write error: "));
         EXPECT_EQ(r.status, 1);
     }
 }

@@ -88,7 +88,7 @@ TEST(Countoff, UnreadableInputIsReported) {
     o.input_file = dir.path(); // a folder opens but cannot be read
     auto r = run(PROGRAM, o);
     EXPECT_EQ(r.out, prompt);
-    EXPECT_EQ(r.err.rfind("countoff: read error: ", 0), 0u) << r.err;
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "countoff: read error: "));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -99,8 +99,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     o.input = "10\n";
     o.output = GetParam();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.err.rfind("countoff: write error: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "countoff: write error: "));
     EXPECT_EQ(r.status, 1);
 }
 

@@ -21,8 +21,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     Options o;
     o.output = GetParam();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.err.rfind("greet: write error: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "greet: write error: "));
     EXPECT_EQ(r.status, 1);
 }
 

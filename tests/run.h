@@ -1,6 +1,8 @@
 // Runs a built program as a whole process and captures what it did.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -42,6 +44,15 @@ inline Result run(const std::filesystem::path &program, std::string input) {
     Options options;
     options.input = std::move(input);
     return run(program, options);
+}
+
+// Passes when err is exactly one line, starting with prefix: a program's diagnostic.
+inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix) {
+    if (err.rfind(prefix, 0) == 0 && err.find('\n') == err.size() - 1) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "standard error is not one line starting with \""
+                                       << prefix << "\": \"" << err << "\"";
 }
 
 // A fresh empty directory, removed with everything in it at the end of its scope.
