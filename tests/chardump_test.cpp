@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+using testsupport::as_read;
+using testsupport::as_written;
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::run;
@@ -47,7 +49,7 @@ class Listing : public testing::TestWithParam<Case> {};
 
 TEST_P(Listing, ExactBytes) {
     auto r = dump(GetParam().content);
-    EXPECT_EQ(r.out, GetParam().expected);
+    EXPECT_EQ(r.out, as_written(GetParam().expected));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -71,12 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
 class Length : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(Length, EveryCharacterListed) {
+    // Every byte but CR and 1A, which a Windows text-mode read changes.
     std::string content;
     for (std::size_t i = 0; i < GetParam(); i++) {
-        content += static_cast<char>(i * 7 % 256);
+        auto b = static_cast<char>(i * 7 % 256);
+        content += b == '\r' || b == '\x1A' ? '.' : b;
     }
     auto r = dump(content);
-    EXPECT_EQ(r.out, listing(content));
+    EXPECT_EQ(r.out, as_written(listing(content)));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -84,7 +88,29 @@ TEST_P(Length, EveryCharacterListed) {
 INSTANTIATE_TEST_SUITE_P(Chardump, Length,
                          testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000));
 
-// "2.txt" missing, or a folder (which opens on Linux but cannot be read).
+// Bytes that a Windows text-mode read changes; elsewhere they are listed as they are.
+class TextMode : public testing::TestWithParam<Case> {};
+
+TEST_P(TextMode, ListsWhatTheReadSees) {
+    auto r = dump(GetParam().content);
+    EXPECT_EQ(r.out, as_written(listing(as_read(GetParam().content))));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, TextMode,
+                         testing::Values(Case{"CRLF", "a\r\nb", ""}, Case{"LoneCR", "a\rb", ""},
+                                         Case{"CRAtEnd", "a\r", ""},
+                                         Case{"CtrlZ",
+                                              "ab\x1A"
+                                              "cd\r\n",
+                                              ""},
+                                         Case{"CRLFAcrossBlock", std::string(16383, 'x') + "\r\nz",
+                                              ""}),
+                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+
+// "2.txt" missing, or a folder: Linux opens it and fails to read, Windows fails
+// to open it; either way the output is the same.
 class Unreadable : public testing::TestWithParam<bool> {};
 
 TEST_P(Unreadable, WrongAndDiagnostic) {
@@ -95,7 +121,7 @@ TEST_P(Unreadable, WrongAndDiagnostic) {
     Options o;
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, "wrong!\n");
+    EXPECT_EQ(r.out, as_written("wrong!\n"));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: "));
     EXPECT_EQ(r.status, 1);
 }

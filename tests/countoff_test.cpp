@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::as_written;
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::run;
@@ -29,7 +30,7 @@ class Survivor : public testing::TestWithParam<Case> {};
 
 TEST_P(Survivor, PromptThenResultLine) {
     auto r = run(PROGRAM, GetParam().input);
-    EXPECT_EQ(r.out, prompt + result_line(GetParam().survivor));
+    EXPECT_EQ(r.out, as_written(prompt + result_line(GetParam().survivor)));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -48,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(ScanForms, Survivor,
 
 TEST(Countoff, WholeOutputForTen) {
     auto r = run(PROGRAM, "10\n");
-    EXPECT_EQ(r.out, "input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
-                     "4\xBA\xC5\n");
+    EXPECT_EQ(r.out, as_written("input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
+                                "4\xBA\xC5\n"));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -61,7 +62,7 @@ TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
             last = (last + 3) % n;
         }
         auto r = run(PROGRAM, std::to_string(n) + "\n");
-        EXPECT_EQ(r.out, prompt + result_line(last + 1)) << "n = " << n;
+        EXPECT_EQ(r.out, as_written(prompt + result_line(last + 1))) << "n = " << n;
         EXPECT_EQ(r.status, 0) << "n = " << n;
     }
 }
@@ -70,8 +71,8 @@ class BadInput : public testing::TestWithParam<const char *> {};
 
 TEST_P(BadInput, RejectedWithoutResult) {
     auto r = run(PROGRAM, GetParam());
-    EXPECT_EQ(r.out, prompt);
-    EXPECT_EQ(r.err, bad_n);
+    EXPECT_EQ(r.out, as_written(prompt));
+    EXPECT_EQ(r.err, as_written(bad_n));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -83,11 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Countoff, BadInput,
                                          "-4294967286\n", "99999999999999999999999999\n"));
 
 TEST(Countoff, UnreadableInputIsReported) {
-    testsupport::TempDir dir;
     Options o;
-    o.input_file = dir.path(); // a folder opens but cannot be read
+    o.unreadable_input = true;
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(r.out, as_written(prompt));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "countoff: read error: "));
     EXPECT_EQ(r.status, 1);
 }

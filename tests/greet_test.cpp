@@ -10,7 +10,7 @@ namespace {
 
 TEST(Greet, WritesHello) {
     auto r = run(PROGRAM);
-    EXPECT_EQ(r.out, "hello\n");
+    EXPECT_EQ(r.out, testsupport::as_written("hello\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

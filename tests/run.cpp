@@ -1,19 +1,160 @@
 #include "run.h"
 
-#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#ifdef _WIN32
+#include <thread>
+#include <windows.h>
+#else
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace testsupport {
+
+#ifdef _WIN32
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+// Reads a pipe to its end.
+void drain(HANDLE pipe, std::string &bytes) {
+    char buf[65536];
+    DWORD n;
+    while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) {
+        bytes.append(buf, n);
+    }
+}
+
+} // namespace
+
+Result run(const std::filesystem::path &program, const Options &options) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
+    if (!CreatePipe(&in_r, &in_w, &inherit, 0) || !CreatePipe(&out_r, &out_w, &inherit, 0) ||
+        !CreatePipe(&err_r, &err_w, &inherit, 0)) {
+        fail("CreatePipe");
+    }
+    // The parent's ends stay out of the child.
+    for (HANDLE h : {in_w, out_r, err_r}) {
+        SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+    }
+
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in_r;
+    si.hStdOutput = out_w;
+    si.hStdError = err_w;
+    if (options.unreadable_input) {
+        si.hStdInput = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, 0, nullptr);
+    }
+    if (options.output == Output::full) {
+        CloseHandle(out_r); // no reader: every write to the pipe fails
+        out_r = nullptr;
+    } else if (options.output == Output::closed) {
+        si.hStdOutput = INVALID_HANDLE_VALUE;
+    }
+
+    // Under Wine the build's paths are Unix paths; Z: is the Unix root there.
+    std::string prog = program.string();
+    if (!prog.empty() && prog[0] == '/') {
+        prog = "Z:" + prog;
+    }
+    std::string command = "\"" + prog + "\"";
+    std::string dir = options.dir.string();
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+        fail("CreateProcess " + prog);
+    }
+    CloseHandle(pi.hThread);
+    for (HANDLE h : {in_r, out_w, err_w}) {
+        CloseHandle(h);
+    }
+    if (options.unreadable_input) {
+        CloseHandle(si.hStdInput);
+    }
+
+    Result result;
+    std::thread writer([&] {
+        DWORD n;
+        WriteFile(in_w, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
+                  nullptr); // fails if the program stops reading, which is its right
+        CloseHandle(in_w);
+    });
+    std::thread out_reader([&] {
+        if (out_r != nullptr) {
+            drain(out_r, result.out);
+        }
+    });
+    std::thread err_reader([&] { drain(err_r, result.err); });
+
+    if (WaitForSingleObject(pi.hProcess, timeout_seconds * 1000) != WAIT_OBJECT_0) {
+        result.timed_out = true;
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    writer.join();
+    out_reader.join();
+    err_reader.join();
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    for (HANDLE h : {out_r, err_r}) {
+        if (h != nullptr) {
+            CloseHandle(h);
+        }
+    }
+    if (!result.timed_out) {
+        result.status = static_cast<int>(code);
+    }
+    return result;
+}
+
+std::string as_written(const std::string &text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
+std::string as_read(const std::string &bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; i++) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            text += bytes[i];
+        }
+    }
+    return text;
+}
+
+TempDir::TempDir() {
+    static unsigned count = 0;
+    auto base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("consoletools-" + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(count++));
+    } while (!std::filesystem::create_directory(path_));
+}
+
+#else
 
 namespace {
 
@@ -33,7 +174,6 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
     const std::string prog = program.string();
     const std::string dir = options.dir.string();
-    const std::string input_file = options.input_file.string();
 
     pid_t pid = fork();
     if (pid < 0) {
@@ -47,10 +187,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
         if (!dir.empty() && chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        int stdin_fd = in[0];
-        if (!input_file.empty()) {
-            stdin_fd = open(input_file.c_str(), O_RDONLY);
-        }
+        int stdin_fd = options.unreadable_input ? open("/dev/null", O_WRONLY) : in[0];
         if (stdin_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(err[1], 2) < 0) {
             _exit(126);
         }
@@ -83,7 +220,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     std::size_t written = 0;
     int in_fd = in[1];
-    if (!options.input_file.empty() || options.input.empty()) {
+    if (options.unreadable_input || options.input.empty()) {
         close(in_fd);
         in_fd = -1;
     } else if (fcntl(in_fd, F_SETFL, O_NONBLOCK) != 0) {
@@ -152,6 +289,14 @@ Result run(const std::filesystem::path &program, const Options &options) {
     return result;
 }
 
+std::string as_written(const std::string &text) {
+    return text;
+}
+
+std::string as_read(const std::string &bytes) {
+    return bytes;
+}
+
 TempDir::TempDir() {
     std::string name = (std::filesystem::temp_directory_path() / "consoletools-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) {
@@ -159,6 +304,8 @@ TempDir::TempDir() {
     }
     path_ = name;
 }
+
+#endif
 
 TempDir::~TempDir() {
     std::error_code ignored;

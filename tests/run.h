@@ -13,7 +13,7 @@ namespace testsupport {
 // Where the program's standard output goes.
 enum class Output {
     pipe,   // captured into Result::out
-    full,   // a device that refuses every write (/dev/full)
+    full,   // every write fails: /dev/full, or on Windows a pipe nobody reads
     closed, // no standard output at all
 };
 
@@ -22,9 +22,9 @@ inline void PrintTo(Output output, std::ostream *os) {
 }
 
 struct Options {
-    std::string input;                // bytes for standard input, then end of input
-    std::filesystem::path input_file; // if set, standard input is this file instead
-    std::filesystem::path dir;        // working directory; empty for the current one
+    std::string input;             // bytes for standard input, then end of input
+    bool unreadable_input = false; // standard input open for writing only, so reads fail
+    std::filesystem::path dir;     // working directory; empty for the current one
     Output output = Output::pipe;
 };
 
@@ -35,8 +35,13 @@ struct Result {
     bool timed_out = false;
 };
 
-// Kills the program and sets timed_out if it runs longer than this.
+// Kills the program and sets timed_out if it runs longer than this; Wine can
+// take seconds to start a process.
+#ifdef _WIN32
+constexpr int timeout_seconds = 15;
+#else
 constexpr int timeout_seconds = 5;
+#endif
 
 Result run(const std::filesystem::path &program, const Options &options = {});
 
@@ -45,6 +50,14 @@ inline Result run(const std::filesystem::path &program, std::string input) {
     options.input = std::move(input);
     return run(program, options);
 }
+
+// The bytes a program's text-mode output stream writes for text: on Windows
+// each line feed becomes CR LF.
+std::string as_written(const std::string &text);
+
+// What a program reading a file in text mode sees of its bytes: on Windows
+// CR LF reads as a line feed and a byte 1A ends the text.
+std::string as_read(const std::string &bytes);
 
 // Passes when err is exactly one line, starting with prefix: a program's diagnostic.
 inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix) {
