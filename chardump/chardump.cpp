@@ -34,7 +34,7 @@ int main() {
         std::size_t got = std::fread(in, 1, block, fp);
         more = got == block;
         if (!more && std::ferror(fp)) {
-            read_error = errno;
+            read_error = errno != 0 ? errno : EIO;
         }
         char *o = out;
         for (std::size_t c = 0; c < got; c++, i++) {
@@ -51,8 +51,7 @@ int main() {
         }
         std::size_t len = static_cast<std::size_t>(o - out);
         if (std::fwrite(out, 1, len, stdout) != len) {
-            std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(errno));
-            return 1;
+            break; // reported below; reading on would be wasted
         }
     }
 
@@ -60,11 +59,10 @@ int main() {
         std::fputs("wrong!\n", stdout);
         std::fflush(stdout);
         std::fprintf(stderr, "chardump: 2.txt: %s\n", std::strerror(read_error));
-        return 1;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(errno));
         return 1;
     }
-    return 0;
+    return read_error != 0 ? 1 : 0;
 }
