@@ -45,6 +45,10 @@ void PrintTo(const Case &c, std::ostream *os) {
     *os << c.name;
 }
 
+std::string case_name(const testing::TestParamInfo<Case> &p) {
+    return p.param.name;
+}
+
 class Listing : public testing::TestWithParam<Case> {};
 
 TEST_P(Listing, ExactBytes) {
@@ -67,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
                                          Case{"NulByte", "\0a"s,
                                               "0\t\0"
                                               "0\t\n1\ta97\t\n2\t\xFF-1\t\n2\n"s}),
-                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+                         case_name);
 
 // Lengths around the old 100-character array and around the reading block.
 class Length : public testing::TestWithParam<std::size_t> {};
@@ -107,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Chardump, TextMode,
                                               ""},
                                          Case{"CRLFAcrossBlock", std::string(16383, 'x') + "\r\nz",
                                               ""}),
-                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+                         case_name);
 
 // "2.txt" missing, or a folder: Linux opens it and fails to read, Windows fails
 // to open it; either way the output is the same.
