@@ -90,7 +90,8 @@ TEST_P(Length, EveryCharacterListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chardump, Length,
-                         testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000));
+                         testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000),
+                         testing::PrintToStringParamName());
 
 // Bytes that a Windows text-mode read changes; elsewhere they are listed as they are.
 class TextMode : public testing::TestWithParam<Case> {};
@@ -145,6 +146,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure, testing::Values(Output::full, Output::closed));
+INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure, testing::Values(Output::full, Output::closed),
+                         testing::PrintToStringParamName());
 
 } // namespace

@@ -21,9 +21,14 @@ std::string result_line(int survivor) {
 }
 
 struct Case {
+    const char *name;
     const char *input;
     int survivor;
 };
+
+std::string case_name(const testing::TestParamInfo<Case> &p) {
+    return p.param.name;
+}
 
 class Survivor : public testing::TestWithParam<Case> {};
 
@@ -35,16 +40,22 @@ TEST_P(Survivor, PromptThenResultLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedTable, Survivor,
-                         testing::Values(Case{"1\n", 1}, Case{"2\n", 2}, Case{"3\n", 2},
-                                         Case{"4\n", 1}, Case{"5\n", 4}, Case{"6\n", 1},
-                                         Case{"7\n", 4}, Case{"8\n", 7}, Case{"9\n", 1},
-                                         Case{"10\n", 4}, Case{"41\n", 31}, Case{"100\n", 91}));
+                         testing::Values(Case{"n1", "1\n", 1}, Case{"n2", "2\n", 2},
+                                         Case{"n3", "3\n", 2}, Case{"n4", "4\n", 1},
+                                         Case{"n5", "5\n", 4}, Case{"n6", "6\n", 1},
+                                         Case{"n7", "7\n", 4}, Case{"n8", "8\n", 7},
+                                         Case{"n9", "9\n", 1}, Case{"n10", "10\n", 4},
+                                         Case{"n41", "41\n", 31}, Case{"n100", "100\n", 91}),
+                         case_name);
 
 // What a "%d" scan accepts stays accepted.
-INSTANTIATE_TEST_SUITE_P(ScanForms, Survivor,
-                         testing::Values(Case{"10", 4}, Case{"  \n\t 10\n", 4}, Case{"+10\n", 4},
-                                         Case{"10 people\n", 4}, Case{"10abc", 4}, Case{"007\n", 4},
-                                         Case{"0000000000000000000000000000000000000010\n", 4}));
+INSTANTIATE_TEST_SUITE_P(
+    ScanForms, Survivor,
+    testing::Values(Case{"NoLineEnd", "10", 4}, Case{"LeadingBlanks", "  \n\t 10\n", 4},
+                    Case{"PlusSign", "+10\n", 4}, Case{"TrailingWord", "10 people\n", 4},
+                    Case{"TrailingLetters", "10abc", 4}, Case{"LeadingZeros", "007\n", 4},
+                    Case{"ManyLeadingZeros", "0000000000000000000000000000000000000010\n", 4}),
+    case_name);
 
 TEST(Countoff, WholeOutputForTen) {
     auto r = run(PROGRAM, "10\n");
@@ -66,21 +77,29 @@ TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
     }
 }
 
-class BadInput : public testing::TestWithParam<const char *> {};
+class BadInput : public testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, RejectedWithoutResult) {
-    auto r = run(PROGRAM, GetParam());
+    auto r = run(PROGRAM, GetParam().input);
     EXPECT_EQ(r.out, as_written(prompt));
     EXPECT_EQ(r.err, as_written(bad_n));
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Countoff, BadInput,
-                         testing::Values("", "\n  \n", "abc\n", "x10\n", "+\n", "-\n", "+-5\n",
-                                         "0\n", "-0\n", "-1\n", "-10\n", "101\n", "1000\n",
-                                         "2147483647\n", "2147483648\n",
-                                         "4294967306\n", // wraps to 10 in 32 bits
-                                         "-4294967286\n", "99999999999999999999999999\n"));
+INSTANTIATE_TEST_SUITE_P(
+    Countoff, BadInput,
+    testing::Values(Case{"Empty", "", 0}, Case{"OnlyBlanks", "\n  \n", 0},
+                    Case{"Letters", "abc\n", 0}, Case{"LetterFirst", "x10\n", 0},
+                    Case{"LonePlus", "+\n", 0}, Case{"LoneMinus", "-\n", 0},
+                    Case{"TwoSigns", "+-5\n", 0}, Case{"Zero", "0\n", 0},
+                    Case{"MinusZero", "-0\n", 0}, Case{"MinusOne", "-1\n", 0},
+                    Case{"MinusTen", "-10\n", 0}, Case{"OneOverRoster", "101\n", 0},
+                    Case{"Thousand", "1000\n", 0}, Case{"IntMax", "2147483647\n", 0},
+                    Case{"IntMaxPlusOne", "2147483648\n", 0},
+                    Case{"WrapsToTen", "4294967306\n", 0}, // wraps to 10 in 32 bits
+                    Case{"NegativeWrapsToTen", "-4294967286\n", 0},
+                    Case{"TwentySixDigits", "99999999999999999999999999\n", 0}),
+    case_name);
 
 TEST(Countoff, UnreadableInputIsReported) {
     Options o;
@@ -102,6 +121,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure, testing::Values(Output::full, Output::closed));
+INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure, testing::Values(Output::full, Output::closed),
+                         testing::PrintToStringParamName());
 
 } // namespace

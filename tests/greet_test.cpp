@@ -25,6 +25,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Greet, WriteFailure, testing::Values(Output::full, Output::closed));
+INSTANTIATE_TEST_SUITE_P(Greet, WriteFailure, testing::Values(Output::full, Output::closed),
+                         testing::PrintToStringParamName());
 
 } // namespace
