@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -16,12 +17,11 @@ using namespace std::string_literals;
 namespace {
 
 // Runs chardump in a fresh folder whose "2.txt" holds the given bytes.
-testsupport::Result dump(const std::string &content, Output output = Output::pipe) {
+testsupport::Result dump(const std::string &content) {
     TempDir dir;
     dir.write("2.txt", content);
     Options o;
     o.dir = dir.path();
-    o.output = output;
     return run(PROGRAM, o);
 }
 
@@ -127,7 +127,8 @@ TEST_P(Unreadable, WrongAndDiagnostic) {
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
     EXPECT_EQ(r.out, as_written("wrong!\n"));
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: "));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "chardump: 2.txt: ", GetParam() ? testsupport::folder_errno : ENOENT));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -136,17 +137,72 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable, testing::Values(false, true),
                              return p.param ? "Folder" : "Missing";
                          });
 
+// Each failing output, with an empty file and with one whose listing is far
+// longer than one write; a limited output fails in the middle of the listing.
 class WriteFailure : public testing::TestWithParam<Output> {};
 
 TEST_P(WriteFailure, ReportedWithStatusOne) {
-    for (std::size_t size : {0u, 100000u}) {
-        auto r = dump(std::string(size, 'x'), GetParam());
-        EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: write error: "));
-        EXPECT_EQ(r.status, 1);
+    for (std::size_t size : {0u, 100000u, 1000000u}) {
+        const std::string content(size, 'x');
+        TempDir dir;
+        dir.write("2.txt", content);
+        Options o;
+        o.dir = dir.path();
+        o.output = GetParam();
+        o.output_limit = 1000000;
+        auto r = run(PROGRAM, o);
+        const std::string whole = as_written(listing(content));
+        if (GetParam() == Output::limited && whole.size() <= o.output_limit) {
+            continue; // fits: nothing fails
+        }
+        EXPECT_EQ(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : "")
+            << size << " bytes";
+        EXPECT_TRUE(testsupport::is_diagnostic(
+            r.err, "chardump: write error: ", testsupport::write_errno(GetParam())))
+            << size << " bytes";
+        EXPECT_EQ(r.status, 1) << size << " bytes";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure, testing::Values(Output::full, Output::closed),
+INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure,
+                         testing::Values(Output::full, Output::closed, Output::limited),
                          testing::PrintToStringParamName());
+
+// With a file that never ends, a failing output must stop the listing.
+class EndlessFile : public testing::TestWithParam<Output> {};
+
+TEST_P(EndlessFile, StopsAtTheWriteFailure) {
+    TempDir dir;
+    if (!testsupport::link_endless(dir.path() / "2.txt")) {
+        GTEST_SKIP() << "this platform has no file that never ends";
+    }
+    Options o;
+    o.dir = dir.path();
+    o.output = GetParam();
+    o.output_limit = 100000;
+    auto r = run(PROGRAM, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "chardump: write error: ", testsupport::write_errno(GetParam())));
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, EndlessFile, testing::Values(Output::full, Output::limited),
+                         testing::PrintToStringParamName());
+
+// A read that fails after some bytes: their lines stay, then "wrong!".
+TEST(Chardump, ReadErrorKeepsTheLinesRead) {
+    TempDir dir;
+    testsupport::FailingFile file(dir.path() / "2.txt", "ab\n");
+    if (!file.unsupported().empty()) {
+        GTEST_SKIP() << file.unsupported();
+    }
+    Options o;
+    o.dir = dir.path();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n"));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EIO));
+    EXPECT_EQ(r.status, 1);
+}
 
 } // namespace

@@ -54,8 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"NoLineEnd", "10", 4}, Case{"LeadingBlanks", "  \n\t 10\n", 4},
                     Case{"PlusSign", "+10\n", 4}, Case{"TrailingWord", "10 people\n", 4},
                     Case{"TrailingLetters", "10abc", 4}, Case{"LeadingZeros", "007\n", 4},
-                    Case{"ManyLeadingZeros", "0000000000000000000000000000000000000010\n", 4}),
+                    Case{"ManyLeadingZeros", "0000000000000000000000000000000000000010\n", 4},
+                    Case{"OtherWhiteSpace", "\v\f\r 10", 4}),
     case_name);
+
+// The input is sent only once the prompt has arrived, as a person would type it.
+TEST(Countoff, PromptShowsBeforeInputIsRead) {
+    Options o;
+    o.input = "10\n";
+    o.input_after = as_written(prompt);
+    auto r = run(PROGRAM, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, as_written(prompt + result_line(4)));
+    EXPECT_EQ(r.status, 0);
+}
 
 TEST(Countoff, WholeOutputForTen) {
     auto r = run(PROGRAM, "10\n");
@@ -98,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"IntMaxPlusOne", "2147483648\n", 0},
                     Case{"WrapsToTen", "4294967306\n", 0}, // wraps to 10 in 32 bits
                     Case{"NegativeWrapsToTen", "-4294967286\n", 0},
-                    Case{"TwentySixDigits", "99999999999999999999999999\n", 0}),
+                    Case{"TwentySixDigits", "99999999999999999999999999\n", 0},
+                    Case{"BlankAfterPlus", "+ 5\n", 0}, Case{"BlankAfterMinus", "- 5\n", 0}),
     case_name);
 
 TEST(Countoff, UnreadableInputIsReported) {
@@ -106,7 +119,8 @@ TEST(Countoff, UnreadableInputIsReported) {
     o.unreadable_input = true;
     auto r = run(PROGRAM, o);
     EXPECT_EQ(r.out, as_written(prompt));
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "countoff: read error: "));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "countoff: read error: ", testsupport::unreadable_input_errno));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -116,12 +130,17 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     Options o;
     o.input = "10\n";
     o.output = GetParam();
+    // A limited output takes the prompt and fails on the result line.
+    o.output_limit = as_written(prompt).size();
     auto r = run(PROGRAM, o);
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "countoff: write error: "));
+    EXPECT_EQ(r.out, GetParam() == Output::limited ? as_written(prompt) : "");
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "countoff: write error: ", testsupport::write_errno(GetParam())));
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure, testing::Values(Output::full, Output::closed),
+INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
+                         testing::Values(Output::full, Output::closed, Output::limited),
                          testing::PrintToStringParamName());
 
 } // namespace

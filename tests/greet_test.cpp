@@ -21,7 +21,8 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     Options o;
     o.output = GetParam();
     auto r = run(PROGRAM, o);
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "greet: write error: "));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "greet: write error: ", testsupport::write_errno(GetParam())));
     EXPECT_EQ(r.status, 1);
 }
 

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <thread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -14,7 +16,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -89,16 +94,45 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
 
     Result result;
+    // The input waits, if asked, for a text on the output; the reader tells it
+    // what has come, and that no more will.
+    std::mutex mutex;
+    std::condition_variable more_output;
+    bool output_done = false;
     std::thread writer([&] {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            more_output.wait(lock, [&] {
+                return options.input_after.empty() || output_done ||
+                       result.out.find(options.input_after) != std::string::npos;
+            });
+        }
         DWORD n;
         WriteFile(in_w, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
                   nullptr); // fails if the program stops reading, which is its right
         CloseHandle(in_w);
     });
     std::thread out_reader([&] {
-        if (out_r != nullptr) {
-            drain(out_r, result.out);
+        // A limited output takes its bytes, then has no reader, so writes fail.
+        std::size_t left =
+            options.output == Output::limited ? options.output_limit : static_cast<std::size_t>(-1);
+        char buf[65536];
+        DWORD n;
+        while (out_r != nullptr && left > 0 &&
+               ReadFile(out_r, buf, static_cast<DWORD>(std::min(sizeof buf, left)), &n, nullptr) &&
+               n > 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            result.out.append(buf, n);
+            left -= n;
+            more_output.notify_all();
         }
+        if (options.output == Output::limited) {
+            CloseHandle(out_r);
+            out_r = nullptr;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        output_done = true;
+        more_output.notify_all();
     });
     std::thread err_reader([&] { drain(err_r, result.err); });
 
@@ -123,6 +157,23 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
     return result;
 }
+
+// The C runtime reports a write to a pipe without a reader as EINVAL.
+int write_errno(Output output) {
+    return output == Output::closed ? EBADF : EINVAL;
+}
+
+const int unreadable_input_errno = EBADF;
+const int folder_errno = EACCES; // a folder cannot be opened as a file
+
+bool link_endless(const std::filesystem::path &) {
+    return false;
+}
+
+FailingFile::FailingFile(const std::filesystem::path &, const std::string &)
+    : unsupported_("Windows has no file whose reads fail part way") {}
+
+FailingFile::~FailingFile() = default;
 
 std::string as_written(const std::string &text) {
     std::string bytes;
@@ -175,6 +226,18 @@ Result run(const std::filesystem::path &program, const Options &options) {
     const std::string prog = program.string();
     const std::string dir = options.dir.string();
 
+    // A limited output is a file that may grow only so far; it is read back at the end.
+    int limited_fd = -1;
+    if (options.output == Output::limited) {
+        std::string name =
+            (std::filesystem::temp_directory_path() / "consoletools-out-XXXXXX").string();
+        limited_fd = mkostemp(name.data(), O_CLOEXEC);
+        if (limited_fd < 0) {
+            fail("mkostemp");
+        }
+        unlink(name.c_str());
+    }
+
     pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
@@ -207,6 +270,17 @@ Result run(const std::filesystem::path &program, const Options &options) {
         case Output::closed:
             close(1);
             break;
+        case Output::limited: {
+            // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+            struct sigaction ign = {};
+            ign.sa_handler = SIG_IGN;
+            rlimit limit = {options.output_limit, options.output_limit};
+            if (dup2(limited_fd, 1) < 0 || sigaction(SIGXFSZ, &ign, nullptr) != 0 ||
+                setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+            break;
+        }
         }
         char *argv[] = {const_cast<char *>(prog.c_str()), nullptr};
         execv(prog.c_str(), argv);
@@ -235,7 +309,10 @@ Result run(const std::filesystem::path &program, const Options &options) {
             kill(pid, SIGKILL);
             break;
         }
-        pollfd fds[3] = {{in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+        bool input_due = options.input_after.empty() ||
+                         result.out.find(options.input_after) != std::string::npos;
+        pollfd fds[3] = {
+            {input_due ? in_fd : -1, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
         int ready = poll(fds, 3, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
@@ -284,9 +361,87 @@ Result run(const std::filesystem::path &program, const Options &options) {
         }
     }
     if (!result.timed_out) {
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        }
+    }
+    if (limited_fd >= 0) {
+        char buf[65536];
+        ssize_t n;
+        lseek(limited_fd, 0, SEEK_SET);
+        while ((n = read(limited_fd, buf, sizeof buf)) > 0) {
+            result.out.append(buf, static_cast<std::size_t>(n));
+        }
+        close(limited_fd);
     }
     return result;
+}
+
+int write_errno(Output output) {
+    return output == Output::full ? ENOSPC : output == Output::limited ? EFBIG : EBADF;
+}
+
+const int unreadable_input_errno = EBADF;
+const int folder_errno = EISDIR;
+
+bool link_endless(const std::filesystem::path &path) {
+    std::filesystem::create_symlink("/dev/zero", path);
+    return true;
+}
+
+namespace {
+
+int unread(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+} // namespace
+
+FailingFile::FailingFile(const std::filesystem::path &path, const std::string &bytes) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *name = master_ < 0 ? nullptr : ptsname(master_);
+    if (name == nullptr || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        (slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        unsupported_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        return;
+    }
+    // Raw, so that the bytes reach the reader as they are and are not echoed.
+    termios raw;
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave_, TCSANOW, &raw);
+    std::filesystem::create_symlink(name, path);
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        fail("write to pseudo-terminal");
+    }
+    // The bytes pass to the terminal's side a moment after the write.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (unread(slave_) < static_cast<int>(bytes.size()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Once the reader has taken them, hang up: its next read fails.
+    closer_ = std::thread([this, deadline] {
+        while (unread(slave_) > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        close(master_);
+        master_ = -1;
+    });
+}
+
+FailingFile::~FailingFile() {
+    if (closer_.joinable()) {
+        closer_.join();
+    }
+    for (int fd : {master_, slave_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 }
 
 std::string as_written(const std::string &text) {

@@ -3,22 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace testsupport {
 
 // Where the program's standard output goes.
 enum class Output {
-    pipe,   // captured into Result::out
-    full,   // every write fails: /dev/full, or on Windows a pipe nobody reads
-    closed, // no standard output at all
+    pipe,    // captured into Result::out
+    full,    // every write fails: /dev/full, or on Windows a pipe nobody reads
+    closed,  // no standard output at all
+    limited, // takes Options::output_limit bytes into Result::out, then every write fails
 };
 
 inline void PrintTo(Output output, std::ostream *os) {
-    *os << (output == Output::pipe ? "pipe" : output == Output::full ? "full" : "closed");
+    const char *names[] = {"pipe", "full", "closed", "limited"};
+    *os << names[static_cast<int>(output)];
 }
 
 struct Options {
@@ -26,12 +30,17 @@ struct Options {
     bool unreadable_input = false; // standard input open for writing only, so reads fail
     std::filesystem::path dir;     // working directory; empty for the current one
     Output output = Output::pipe;
+    std::size_t output_limit = 0; // for Output::limited
+    // If set, standard input is written only once standard output holds this
+    // text, so a program that waits for input before it prompts times out.
+    std::string input_after;
 };
 
 struct Result {
     std::string out; // standard output bytes
     std::string err; // standard error bytes
-    int status = -1; // exit status; 128 + signal if killed by one
+    int status = -1; // exit status; -1 if the program did not exit by itself
+    int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
 };
 
@@ -59,14 +68,49 @@ std::string as_written(const std::string &text);
 // CR LF reads as a line feed and a byte 1A ends the text.
 std::string as_read(const std::string &bytes);
 
-// Passes when err is exactly one line, starting with prefix: a program's diagnostic.
-inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix) {
-    if (err.rfind(prefix, 0) == 0 && err.find('\n') == err.size() - 1) {
+// The errno behind each failure the tests cause, as the platform gives it to
+// the program: writing to each kind of failing output, reading from
+// Options::unreadable_input, and reading (or on Windows opening) a folder.
+int write_errno(Output output);
+extern const int unreadable_input_errno;
+extern const int folder_errno;
+
+// Passes when err is exactly one line, as written to a text-mode stream:
+// prefix, then the platform's text for the errno code, then a line end.
+inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
+                                              int code) {
+    const std::string expected = as_written(prefix + std::strerror(code) + "\n");
+    if (err == expected) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "standard error is not one line starting with \""
-                                       << prefix << "\": \"" << err << "\"";
+    return testing::AssertionFailure()
+           << "standard error is \"" << err << "\", not \"" << expected << "\"";
 }
+
+// Makes path a link to a file that never ends (/dev/zero). Returns false where
+// the platform has no such file.
+bool link_endless(const std::filesystem::path &path);
+
+// A file whose reads give some bytes and then fail, where the platform allows
+// one: path is linked to a pseudo-terminal holding the bytes, whose other end
+// is closed once they have been read, so that the next read fails with EIO.
+class FailingFile {
+  public:
+    FailingFile(const std::filesystem::path &path, const std::string &bytes);
+    ~FailingFile();
+    FailingFile(const FailingFile &) = delete;
+    FailingFile &operator=(const FailingFile &) = delete;
+
+    // Why there is no such file here, or empty if there is.
+    const std::string &unsupported() const {
+        return unsupported_;
+    }
+
+  private:
+    std::string unsupported_;
+    int master_ = -1, slave_ = -1;
+    std::thread closer_;
+};
 
 // A fresh empty directory, removed with everything in it at the end of its scope.
 class TempDir {
