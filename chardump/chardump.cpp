@@ -2,7 +2,6 @@
 // then the number of characters.
 #include <cerrno>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -10,25 +9,36 @@ int main() {
     std::FILE *fp = std::fopen("2.txt", "r");
     int read_error = fp == nullptr ? errno : 0;
 
-    // What follows the index on a line, by byte: a tab, the byte, its code as a
-    // signed char, a tab, a line feed. The end-of-file line uses the one for FF.
+    // What follows the position on a line, by byte: a tab, the byte, its code as
+    // a signed char, a tab, a line feed. The end-of-file line uses the one for FF.
     char tail[256][8];
-    std::size_t tail_len[256];
+    unsigned char tail_len[256];
     for (int b = 0; b < 256; b++) {
         tail[b][0] = '\t';
         tail[b][1] = static_cast<char>(b);
         char *end = std::to_chars(tail[b] + 2, tail[b] + 6, static_cast<signed char>(b)).ptr;
         *end++ = '\t';
         *end++ = '\n';
-        tail_len[b] = static_cast<std::size_t>(end - tail[b]);
+        tail_len[b] = static_cast<unsigned char>(end - tail[b]);
     }
 
+    // The position is kept as decimal text and counted up in place: its last
+    // digit in `digit`, the digits before it in pos, ending at pos + 24 and
+    // starting at first, with zeros before them to take a carry. A line is a
+    // few fixed-size stores, each advanced by its real length, so out has room
+    // for the overrun of the last one.
+    char pos[48];
+    std::memset(pos, '0', sizeof pos);
+    char *const end = pos + 24;
+    char *first = end;
+    std::size_t lead = 0; // digits before the last
+    char digit = '0';
+
     // A block is listed in full before the next read, so memory stays the same
-    // for any file: at most a 20-digit index and an 8-byte tail a character.
-    constexpr std::size_t block = 16384, line_max = 28;
+    // for any file; 16 KiB of input makes an output that stays in the cache.
+    constexpr std::size_t block = 16384, line_max = 20 + 8;
     unsigned char in[block];
-    char out[(block + 2) * line_max];
-    std::uint64_t i = 0;
+    char out[(block + 2) * line_max + 24];
     bool more = fp != nullptr;
     while (more) {
         std::size_t got = std::fread(in, 1, block, fp);
@@ -37,16 +47,39 @@ int main() {
             read_error = errno != 0 ? errno : EIO;
         }
         char *o = out;
-        for (std::size_t c = 0; c < got; c++, i++) {
-            o = std::to_chars(o, o + 20, i).ptr;
-            std::memcpy(o, tail[in[c]], 8);
-            o += tail_len[in[c]];
+        for (std::size_t c = 0; c < got; c++) {
+            unsigned char b = in[c];
+            std::memcpy(o, first, 16);
+            if (lead > 16) {
+                std::memcpy(o + 16, first + 16, 8); // past ten million billion
+            }
+            o[lead] = digit;
+            o += lead + 1;
+            std::memcpy(o, tail[b], 8);
+            o += tail_len[b];
+            if (++digit > '9') {
+                digit = '0';
+                char *d = end - 1;
+                while (*d == '9') {
+                    *d-- = '0';
+                }
+                ++*d;
+                if (d < first) {
+                    first = d;
+                    lead++;
+                }
+            }
         }
         if (!more && read_error == 0) {
-            o = std::to_chars(o, o + 20, i).ptr;
+            // The end-of-file line, then the count: both carry the position.
+            std::memcpy(o, first, 24);
+            o += lead;
+            *o++ = digit;
             std::memcpy(o, tail[0xFF], 8);
             o += tail_len[0xFF];
-            o = std::to_chars(o, o + 20, i).ptr;
+            std::memcpy(o, first, 24);
+            o += lead;
+            *o++ = digit;
             *o++ = '\n';
         }
         std::size_t len = static_cast<std::size_t>(o - out);

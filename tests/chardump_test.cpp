@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
                                               "0\t\n1\ta97\t\n2\t\xFF-1\t\n2\n"s}),
                          case_name);
 
-// Lengths around the old 100-character array and around the reading block.
+// Lengths around the old 100-character array and around the reading block;
+// positions that gain a digit (9 to 10 up to 999999 to 1000000), at the end
+// of the file and inside it; and a carry at a block edge (81920 and 163840 are
+// multiples of the 16 KiB block that end in 0).
 class Length : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(Length, EveryCharacterListed) {
@@ -90,7 +93,10 @@ TEST_P(Length, EveryCharacterListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chardump, Length,
-                         testing::Values(99, 100, 101, 4096, 16383, 16384, 16385, 32768, 50000),
+                         testing::Values(9, 10, 11, 99, 100, 101, 999, 1000, 1001, 4096, 9999,
+                                         10000, 10001, 16383, 16384, 16385, 32768, 50000, 81919,
+                                         81920, 81921, 99999, 100000, 100001, 163839, 163840,
+                                         163841, 999999, 1000000, 1000001),
                          testing::PrintToStringParamName());
 
 // Bytes that a Windows text-mode read changes; elsewhere they are listed as they are.
@@ -158,7 +164,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
         EXPECT_EQ(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : "")
             << size << " bytes";
         EXPECT_TRUE(testsupport::is_diagnostic(
-            r.err, "chardump: write error: ", testsupport::write_errno(GetParam())))
+            r.err, "chardump: write error: ", testsupport::write_errnos(GetParam())))
             << size << " bytes";
         EXPECT_EQ(r.status, 1) << size << " bytes";
     }
@@ -183,7 +189,7 @@ TEST_P(EndlessFile, StopsAtTheWriteFailure) {
     auto r = run(PROGRAM, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "chardump: write error: ", testsupport::write_errno(GetParam())));
+        r.err, "chardump: write error: ", testsupport::write_errnos(GetParam())));
     EXPECT_EQ(r.status, 1);
 }
 

@@ -135,7 +135,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     auto r = run(PROGRAM, o);
     EXPECT_EQ(r.out, GetParam() == Output::limited ? as_written(prompt) : "");
     EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "countoff: write error: ", testsupport::write_errno(GetParam())));
+        r.err, "countoff: write error: ", testsupport::write_errnos(GetParam())));
     EXPECT_EQ(r.status, 1);
 }
 

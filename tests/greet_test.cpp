@@ -22,7 +22,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     o.output = GetParam();
     auto r = run(PROGRAM, o);
     EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "greet: write error: ", testsupport::write_errno(GetParam())));
+        r.err, "greet: write error: ", testsupport::write_errnos(GetParam())));
     EXPECT_EQ(r.status, 1);
 }
 

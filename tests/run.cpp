@@ -95,7 +95,9 @@ Result run(const std::filesystem::path &program, const Options &options) {
 
     Result result;
     // The input waits, if asked, for a text on the output; the reader tells it
-    // what has come, and that no more will.
+    // what has come, and that no more will. A pipe takes more than a limited
+    // output should, so there the input waits until the output has been cut,
+    // and whatever the program writes after reading it fails.
     std::mutex mutex;
     std::condition_variable more_output;
     bool output_done = false;
@@ -103,7 +105,10 @@ Result run(const std::filesystem::path &program, const Options &options) {
         {
             std::unique_lock<std::mutex> lock(mutex);
             more_output.wait(lock, [&] {
-                return options.input_after.empty() || output_done ||
+                if (options.output == Output::limited || output_done) {
+                    return output_done;
+                }
+                return options.input_after.empty() ||
                        result.out.find(options.input_after) != std::string::npos;
             });
         }
@@ -158,9 +163,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
     return result;
 }
 
-// The C runtime reports a write to a pipe without a reader as EINVAL.
-int write_errno(Output output) {
-    return output == Output::closed ? EBADF : EINVAL;
+std::vector<int> write_errnos(Output output) {
+    if (output == Output::closed) {
+        return {EBADF};
+    }
+    return {EPIPE, EINVAL};
 }
 
 const int unreadable_input_errno = EBADF;
@@ -379,8 +386,8 @@ Result run(const std::filesystem::path &program, const Options &options) {
     return result;
 }
 
-int write_errno(Output output) {
-    return output == Output::full ? ENOSPC : output == Output::limited ? EFBIG : EBADF;
+std::vector<int> write_errnos(Output output) {
+    return {output == Output::full ? ENOSPC : output == Output::limited ? EFBIG : EBADF};
 }
 
 const int unreadable_input_errno = EBADF;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -69,22 +70,32 @@ std::string as_written(const std::string &text);
 std::string as_read(const std::string &bytes);
 
 // The errno behind each failure the tests cause, as the platform gives it to
-// the program: writing to each kind of failing output, reading from
-// Options::unreadable_input, and reading (or on Windows opening) a folder.
-int write_errno(Output output);
+// the program: writing to each kind of failing output (on Windows a pipe
+// without a reader gives EPIPE or EINVAL, depending on whether the write had
+// begun when the reader left), reading from Options::unreadable_input, and
+// reading (or on Windows opening) a folder.
+std::vector<int> write_errnos(Output output);
 extern const int unreadable_input_errno;
 extern const int folder_errno;
 
 // Passes when err is exactly one line, as written to a text-mode stream:
-// prefix, then the platform's text for the errno code, then a line end.
+// prefix, then the platform's text for one of the errno codes, then a line end.
 inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
-                                              int code) {
-    const std::string expected = as_written(prefix + std::strerror(code) + "\n");
-    if (err == expected) {
-        return testing::AssertionSuccess();
+                                              const std::vector<int> &codes) {
+    std::string expected;
+    for (int code : codes) {
+        if (err == as_written(prefix + std::strerror(code) + "\n")) {
+            return testing::AssertionSuccess();
+        }
+        expected += (expected.empty() ? "\"" : " or \"") + prefix + std::strerror(code) + "\"";
     }
     return testing::AssertionFailure()
-           << "standard error is \"" << err << "\", not \"" << expected << "\"";
+           << "standard error is \"" << err << "\", not one line " << expected;
+}
+
+inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
+                                              int code) {
+    return is_diagnostic(err, prefix, std::vector<int>{code});
 }
 
 // Makes path a link to a file that never ends (/dev/zero). Returns false where
