@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Benchmark: chardump against xxd on random bytes, chardump's peak memory on a
-# small and a large file, and the start-up cost of each program in instructions.
+# Benchmark: chardump against xxd and against the floor (cat of a file holding
+# chardump's own output), to /dev/null and through a pipe; chardump's cost per
+# input byte at 20 MB (and at 1 GiB with BENCH_1GIB=1); its peak memory on a
+# small and a large file; and each program's start-up in instructions.
 # It prints figures; it is not a test and sets no pass mark.
 #   usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built if missing)
+#   RUNS=N paired runs (default 9), SIZE_MB=N for the speed file (default 20)
 # Needs the Debian packages xxd, time and valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 size_mb=${SIZE_MB:-20}
 
 for tool in xxd /usr/bin/time valgrind; do
@@ -16,36 +19,60 @@ done
 if [ ! -x "$build/chardump/chardump" ]; then
   cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
 fi
+chardump=$(cd "$build" && pwd)/chardump/chardump
 bin=$(cd "$build" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Seconds (wall clock) and peak resident KiB of one run, output discarded.
-measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000000 )) $(cat "$work/rss")"
+# Milliseconds (wall clock) of one run of a command line, run by this shell so
+# that no extra process is timed.
+ms() {
+  local start=$EPOCHREALTIME
+  eval "$1"
+  awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN {printf "%.2f", (e - s) * 1000}'
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-echo "== chardump against xxd, ${size_mb} MB of random bytes, $runs runs, output to /dev/null"
 mkdir "$work/speed"
-head -c $((size_mb * 1000000)) /dev/urandom >"$work/speed/2.txt"
 cd "$work/speed"
-printf '%-4s %12s %12s %8s\n' run chardump_ms xxd_ms ratio
-for r in $(seq "$runs"); do
-  read -r c_ms _ < <(measure "$bin/chardump/chardump")
-  read -r x_ms _ < <(measure xxd 2.txt)
-  ratio=$(awk -v c="$c_ms" -v x="$x_ms" 'BEGIN {printf "%.3f", c / x}')
-  echo "$ratio" >>"$work/ratios"
-  echo "$c_ms" >>"$work/c_ms"
-  echo "$x_ms" >>"$work/x_ms"
-  printf '%-4s %12s %12s %8s\n' "$r" "$c_ms" "$x_ms" "$ratio"
+head -c $((size_mb * 1000000)) /dev/urandom >2.txt
+"$chardump" >listing
+echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs paired runs, medians"
+printf '%-10s %12s %10s %10s %16s %16s\n' output chardump_ms xxd_ms floor_ms chardump/xxd chardump/floor
+for sink in '>/dev/null' '| cat >/dev/null'; do
+  : >c; : >x; : >f; : >cx; : >cf
+  for _ in $(seq "$runs"); do
+    c=$(ms "'$chardump' $sink")
+    x=$(ms "xxd 2.txt $sink")
+    f=$(ms "cat listing $sink")
+    echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
+    ratio "$c" "$x" >>cx; echo >>cx
+    ratio "$c" "$f" >>cf; echo >>cf
+  done
+  name=$([ "$sink" = '>/dev/null' ] && echo /dev/null || echo pipe)
+  printf '%-10s %12s %10s %10s %16s %16s\n' "$name" "$(median <c)" "$(median <x)" "$(median <f)" \
+    "$(median <cx)" "$(median <cf)"
 done
-echo "median: chardump $(median <"$work/c_ms") ms, xxd $(median <"$work/x_ms") ms, ratio $(median <"$work/ratios") (at most 1 is the target)"
+echo "(floor: cat of a file holding chardump's output, to the same place)"
+
+echo "== chardump's cost per input byte, output to /dev/null, median of runs"
+per_byte() { # BYTES RUNS: ns per input byte
+  local bytes=$1 n=$2
+  : >t
+  for _ in $(seq "$n"); do ms "'$chardump' >/dev/null" >>t; echo >>t; done
+  awk -v m="$(median <t)" -v b="$bytes" 'BEGIN {printf "%.3f", m * 1e6 / b}'
+}
+small=$(per_byte $((size_mb * 1000000)) "$runs")
+echo "${size_mb} MB: $small ns/byte"
+if [ "${BENCH_1GIB:-0}" = 1 ]; then
+  head -c 1073741824 /dev/urandom >2.txt
+  big=$(per_byte 1073741824 3)
+  echo "1 GiB: $big ns/byte ($(ratio "$big" "$small") of the ${size_mb} MB figure)"
+else
+  echo "1 GiB: skipped (BENCH_1GIB=1 runs it, about ten seconds)"
+fi
 cd - >/dev/null
 
 echo "== chardump peak memory, 3 runs each"
@@ -54,9 +81,9 @@ for mb in 1 100; do
   head -c $((mb * 1000000)) /dev/urandom >"$work/mem$mb/2.txt"
   cd "$work/mem$mb"
   peaks=()
-  for r in 1 2 3; do
-    read -r _ kb < <(measure "$bin/chardump/chardump")
-    peaks+=("$kb")
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o rss "$chardump" >/dev/null
+    peaks+=("$(cat rss)")
   done
   echo "$mb MB: ${peaks[*]} KiB peak"
   cd - >/dev/null
@@ -77,4 +104,4 @@ printf '%-18s %12s\n' /bin/true "$(instructions /dev/null /bin/true)"
 printf '%-18s %12s\n' "/bin/echo hello" "$(instructions /dev/null /bin/echo hello)"
 printf '%-18s %12s\n' greet "$(instructions /dev/null "$bin/greet/greet")"
 printf '%-18s %12s\n' "countoff (10)" "$(instructions ten "$bin/countoff/countoff")"
-printf '%-18s %12s\n' "chardump (AB)" "$(instructions /dev/null "$bin/chardump/chardump")"
+printf '%-18s %12s\n' "chardump (AB)" "$(instructions /dev/null "$chardump")"
