@@ -5,7 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
-int main() {
+int main(int argc, char **argv) {
+    // With --help or --version alone, say what this is and stop; other
+    // arguments are ignored, as they always were.
+    if (argc == 2 &&
+        (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        const char *usage =
+            "usage: chardump\n"
+            "Lists every character of the file 2.txt in the current directory, one a line:\n"
+            "its position, a tab, the character, its code as a signed byte and a tab; then\n"
+            "a line for the end of the file, and the number of characters.\n"
+            "Manual: man chardump (on Windows, README.txt beside the program).\n";
+        std::fputs(argv[1][2] == 'h' ? usage : "chardump " CONSOLETOOLS_VERSION "\n", stdout);
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+            return 0;
+        }
+        std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+
     std::FILE *fp = std::fopen("2.txt", "r");
     int read_error = fp == nullptr ? errno : 0;
 

@@ -5,7 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
-int main() {
+int main(int argc, char **argv) {
+    // With --help or --version alone, say what this is and stop; other
+    // arguments are ignored, as they always were.
+    if (argc == 2 &&
+        (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        const char *usage =
+            "usage: countoff\n"
+            "Reads a number of people n (1 to 100) from standard input, stands them in a\n"
+            "ring, has every third one still standing step out, and writes the number of\n"
+            "the last one left in a Chinese result line, in GBK bytes.\n"
+            "Manual: man countoff (on Windows, README.txt beside the program).\n";
+        std::fputs(argv[1][2] == 'h' ? usage : "countoff " CONSOLETOOLS_VERSION "\n", stdout);
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+            return 0;
+        }
+        std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+
     int a[100];
     int *p = a;
 

@@ -211,4 +211,26 @@ TEST(Chardump, ReadErrorKeepsTheLinesRead) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST(Chardump, HelpAndVersion) {
+    testsupport::expect_help_and_version(PROGRAM, "chardump");
+}
+
+class OtherArguments : public testing::TestWithParam<testsupport::Arguments> {};
+
+TEST_P(OtherArguments, Ignored) {
+    TempDir dir;
+    dir.write("2.txt", "AB");
+    Options o;
+    o.args = GetParam().args;
+    o.dir = dir.path();
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, as_written(listing("AB")));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, OtherArguments,
+                         testing::ValuesIn(testsupport::ignored_arguments()),
+                         testsupport::arguments_name);
+
 } // namespace

@@ -143,4 +143,24 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
                          testing::Values(Output::full, Output::closed, Output::limited),
                          testing::PrintToStringParamName());
 
+TEST(Countoff, HelpAndVersion) {
+    testsupport::expect_help_and_version(PROGRAM, "countoff");
+}
+
+class OtherArguments : public testing::TestWithParam<testsupport::Arguments> {};
+
+TEST_P(OtherArguments, Ignored) {
+    Options o;
+    o.args = GetParam().args;
+    o.input = "10\n";
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, as_written(prompt + result_line(4)));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countoff, OtherArguments,
+                         testing::ValuesIn(testsupport::ignored_arguments()),
+                         testsupport::arguments_name);
+
 } // namespace

@@ -29,4 +29,22 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Greet, WriteFailure, testing::Values(Output::full, Output::closed),
                          testing::PrintToStringParamName());
 
+TEST(Greet, HelpAndVersion) {
+    testsupport::expect_help_and_version(PROGRAM, "greet");
+}
+
+class OtherArguments : public testing::TestWithParam<testsupport::Arguments> {};
+
+TEST_P(OtherArguments, Ignored) {
+    Options o;
+    o.args = GetParam().args;
+    auto r = run(PROGRAM, o);
+    EXPECT_EQ(r.out, testsupport::as_written("hello\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Greet, OtherArguments, testing::ValuesIn(testsupport::ignored_arguments()),
+                         testsupport::arguments_name);
+
 } // namespace

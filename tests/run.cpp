@@ -78,7 +78,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
     if (!prog.empty() && prog[0] == '/') {
         prog = "Z:" + prog;
     }
+    // The tests' arguments hold no quotes or blanks, so quoting them is enough.
     std::string command = "\"" + prog + "\"";
+    for (const std::string &arg : options.args) {
+        command += " \"" + arg + "\"";
+    }
     std::string dir = options.dir.string();
     PROCESS_INFORMATION pi;
     if (!CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -232,6 +236,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
     const std::string prog = program.string();
     const std::string dir = options.dir.string();
+    std::vector<char *> argv = {const_cast<char *>(prog.c_str())};
+    for (const std::string &arg : options.args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
 
     // A limited output is a file that may grow only so far; it is read back at the end.
     int limited_fd = -1;
@@ -289,8 +298,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
             break;
         }
         }
-        char *argv[] = {const_cast<char *>(prog.c_str()), nullptr};
-        execv(prog.c_str(), argv);
+        execv(prog.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -468,6 +476,43 @@ TempDir::TempDir() {
 }
 
 #endif
+
+void expect_help_and_version(const std::filesystem::path &program, const std::string &name) {
+    Options o;
+    o.args = {"--help"};
+    auto help = run(program, o);
+    EXPECT_EQ(help.out.rfind(as_written("usage: " + name + "\n"), 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("man " + name), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.back(), '\n');
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+
+    o.args = {"--version"};
+    auto version = run(program, o);
+    EXPECT_EQ(version.out, as_written(name + " " CONSOLETOOLS_VERSION "\n"));
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+
+    for (const char *arg : {"--help", "--version"}) {
+        o.args = {arg};
+        o.output = Output::full;
+        auto r = run(program, o);
+        EXPECT_TRUE(is_diagnostic(r.err, name + ": write error: ", write_errnos(Output::full)))
+            << arg;
+        EXPECT_EQ(r.status, 1) << arg;
+    }
+}
+
+std::vector<Arguments> ignored_arguments() {
+    return {{"Short", {"-h"}},
+            {"OtherCase", {"--HELP"}},
+            {"Longer", {"--helpme"}},
+            {"VersionWithValue", {"--version=1"}},
+            {"HelpThenMore", {"--help", "x"}},
+            {"MoreThenVersion", {"x", "--version"}},
+            {"Dash", {"-"}},
+            {"Empty", {""}}};
+}
 
 TempDir::~TempDir() {
     std::error_code ignored;

@@ -27,6 +27,7 @@ inline void PrintTo(Output output, std::ostream *os) {
 }
 
 struct Options {
+    std::vector<std::string> args; // arguments after the program's name
     std::string input;             // bytes for standard input, then end of input
     bool unreadable_input = false; // standard input open for writing only, so reads fail
     std::filesystem::path dir;     // working directory; empty for the current one
@@ -122,6 +123,23 @@ class FailingFile {
     int master_ = -1, slave_ = -1;
     std::thread closer_;
 };
+
+// Checks what --help and --version print: a usage whose first line is
+// "usage: NAME" and which names the manual, and "NAME VERSION"; and that a
+// write error on either is reported.
+void expect_help_and_version(const std::filesystem::path &program, const std::string &name);
+
+// Argument lists that each program ignores, running as it does with none.
+struct Arguments {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+std::vector<Arguments> ignored_arguments();
+
+inline std::string arguments_name(const testing::TestParamInfo<Arguments> &p) {
+    return p.param.name;
+}
 
 // A fresh empty directory, removed with everything in it at the end of its scope.
 class TempDir {
