@@ -1,0 +1,34 @@
+# Packages: a .deb and a .tar.gz on Linux, a .zip on Windows; `cpack` makes them
+# from what `cmake --install` puts in place.
+if(WIN32)
+  # The .zip holds the programs and a readme with Windows line ends.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  compressed(${CMAKE_CURRENT_LIST_DIR}/changelog changelog.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The consoletools developers")
+set(CPACK_PACKAGE_CONTACT "consoletools developers <consoletools@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small console programs: countoff, chardump, greet")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The long description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "countoff asks for a number of people, stands them in a ring, has every
+third person step out, and prints the survivor's number in a Chinese
+result line written in GBK bytes.
+.
+chardump lists every character of the file 2.txt with its position and
+signed code, then the number of characters.
+.
+greet writes hello.")
+include(CPack)
