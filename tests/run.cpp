@@ -324,7 +324,8 @@ Result run(const std::filesystem::path &program, const Options &options) {
             kill(pid, SIGKILL);
             break;
         }
-        bool input_due = options.input_after.empty() ||
+        // Once the output has closed, waiting for a text on it is over.
+        bool input_due = options.input_after.empty() || out_fd < 0 ||
                          result.out.find(options.input_after) != std::string::npos;
         pollfd fds[3] = {
             {input_due ? in_fd : -1, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
