@@ -11,6 +11,7 @@ using testsupport::as_written;
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::run;
+using testsupport::same_text;
 using testsupport::TempDir;
 using namespace std::string_literals;
 
@@ -53,8 +54,8 @@ class Listing : public testing::TestWithParam<Case> {};
 
 TEST_P(Listing, ExactBytes) {
     auto r = dump(GetParam().content);
-    EXPECT_EQ(r.out, as_written(GetParam().expected));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(GetParam().expected)));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -87,8 +88,8 @@ TEST_P(Length, EveryCharacterListed) {
         content += b == '\r' || b == '\x1A' ? '.' : b;
     }
     auto r = dump(content);
-    EXPECT_EQ(r.out, as_written(listing(content)));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(listing(content))));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -104,8 +105,8 @@ class TextMode : public testing::TestWithParam<Case> {};
 
 TEST_P(TextMode, ListsWhatTheReadSees) {
     auto r = dump(GetParam().content);
-    EXPECT_EQ(r.out, as_written(listing(as_read(GetParam().content))));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(listing(as_read(GetParam().content)))));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -132,7 +133,7 @@ TEST_P(Unreadable, WrongAndDiagnostic) {
     Options o;
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, as_written("wrong!\n"));
+    EXPECT_TRUE(same_text(r.out, as_written("wrong!\n")));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "chardump: 2.txt: ", GetParam() ? testsupport::folder_errno : ENOENT));
     EXPECT_EQ(r.status, 1);
@@ -161,7 +162,8 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
         if (GetParam() == Output::limited && whole.size() <= o.output_limit) {
             continue; // fits: nothing fails
         }
-        EXPECT_EQ(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : "")
+        EXPECT_TRUE(
+            same_text(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : ""))
             << size << " bytes";
         EXPECT_TRUE(testsupport::is_diagnostic(
             r.err, "chardump: write error: ", testsupport::write_errnos(GetParam())))
@@ -206,7 +208,7 @@ TEST(Chardump, ReadErrorKeepsTheLinesRead) {
     Options o;
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n"));
+    EXPECT_TRUE(same_text(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n")));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EIO));
     EXPECT_EQ(r.status, 1);
 }
@@ -224,8 +226,8 @@ TEST_P(OtherArguments, Ignored) {
     o.args = GetParam().args;
     o.dir = dir.path();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, as_written(listing("AB")));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(listing("AB"))));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 

@@ -8,6 +8,7 @@ using testsupport::as_written;
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::run;
+using testsupport::same_text;
 
 namespace {
 
@@ -34,8 +35,8 @@ class Survivor : public testing::TestWithParam<Case> {};
 
 TEST_P(Survivor, PromptThenResultLine) {
     auto r = run(PROGRAM, GetParam().input);
-    EXPECT_EQ(r.out, as_written(prompt + result_line(GetParam().survivor)));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(GetParam().survivor))));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -65,14 +66,15 @@ TEST(Countoff, PromptShowsBeforeInputIsRead) {
     o.input_after = as_written(prompt);
     auto r = run(PROGRAM, o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, as_written(prompt + result_line(4)));
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(4))));
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(Countoff, WholeOutputForTen) {
     auto r = run(PROGRAM, "10\n");
-    EXPECT_EQ(r.out, as_written("input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
-                                "4\xBA\xC5\n"));
+    EXPECT_TRUE(
+        same_text(r.out, as_written("input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
+                                    "4\xBA\xC5\n")));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -84,7 +86,7 @@ TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
             last = (last + 3) % n;
         }
         auto r = run(PROGRAM, std::to_string(n) + "\n");
-        EXPECT_EQ(r.out, as_written(prompt + result_line(last + 1))) << "n = " << n;
+        EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(last + 1)))) << "n = " << n;
         EXPECT_EQ(r.status, 0) << "n = " << n;
     }
 }
@@ -93,8 +95,8 @@ class BadInput : public testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, RejectedWithoutResult) {
     auto r = run(PROGRAM, GetParam().input);
-    EXPECT_EQ(r.out, as_written(prompt));
-    EXPECT_EQ(r.err, as_written(bad_n));
+    EXPECT_TRUE(same_text(r.out, as_written(prompt)));
+    EXPECT_TRUE(same_text(r.err, as_written(bad_n)));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -118,7 +120,7 @@ TEST(Countoff, UnreadableInputIsReported) {
     Options o;
     o.unreadable_input = true;
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, as_written(prompt));
+    EXPECT_TRUE(same_text(r.out, as_written(prompt)));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "countoff: read error: ", testsupport::unreadable_input_errno));
     EXPECT_EQ(r.status, 1);
@@ -133,7 +135,7 @@ TEST_P(WriteFailure, ReportedWithStatusOne) {
     // A limited output takes the prompt and fails on the result line.
     o.output_limit = as_written(prompt).size();
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, GetParam() == Output::limited ? as_written(prompt) : "");
+    EXPECT_TRUE(same_text(r.out, GetParam() == Output::limited ? as_written(prompt) : ""));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "countoff: write error: ", testsupport::write_errnos(GetParam())));
     EXPECT_EQ(r.status, 1);
@@ -154,8 +156,8 @@ TEST_P(OtherArguments, Ignored) {
     o.args = GetParam().args;
     o.input = "10\n";
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, as_written(prompt + result_line(4)));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(4))));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 

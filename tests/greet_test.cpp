@@ -5,13 +5,14 @@
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::run;
+using testsupport::same_text;
 
 namespace {
 
 TEST(Greet, WritesHello) {
     auto r = run(PROGRAM);
-    EXPECT_EQ(r.out, testsupport::as_written("hello\n"));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, testsupport::as_written("hello\n")));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -39,8 +40,8 @@ TEST_P(OtherArguments, Ignored) {
     Options o;
     o.args = GetParam().args;
     auto r = run(PROGRAM, o);
-    EXPECT_EQ(r.out, testsupport::as_written("hello\n"));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(same_text(r.out, testsupport::as_written("hello\n")));
+    EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
 

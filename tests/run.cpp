@@ -1,11 +1,12 @@
 #include "run.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #ifdef _WIN32
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <windows.h>
@@ -18,12 +19,23 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace testsupport {
+
+namespace {
+
+void report_too_long(const Result &result) {
+    if (result.too_long) {
+        ADD_FAILURE() << "output longer than " << max_output << " bytes";
+    }
+}
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -134,6 +146,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
             result.out.append(buf, n);
             left -= n;
             more_output.notify_all();
+            if (result.out.size() > max_output) {
+                result.too_long = true;
+                TerminateProcess(pi.hProcess, 1);
+                break;
+            }
         }
         if (options.output == Output::limited) {
             CloseHandle(out_r);
@@ -161,9 +178,10 @@ Result run(const std::filesystem::path &program, const Options &options) {
             CloseHandle(h);
         }
     }
-    if (!result.timed_out) {
+    if (!result.timed_out && !result.too_long) {
         result.status = static_cast<int>(code);
     }
+    report_too_long(result);
     return result;
 }
 
@@ -364,6 +382,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
                 sinks[s].fd = -1;
             }
         }
+        if (result.out.size() + result.err.size() > max_output) {
+            result.too_long = true;
+            kill(pid, SIGKILL);
+            break;
+        }
     }
     for (int fd : {in_fd, out_fd, err_fd}) {
         if (fd >= 0) {
@@ -376,7 +399,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
             fail("waitpid");
         }
     }
-    if (!result.timed_out) {
+    if (!result.timed_out && !result.too_long) {
         if (WIFEXITED(status)) {
             result.status = WEXITSTATUS(status);
         } else if (WIFSIGNALED(status)) {
@@ -392,6 +415,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
         }
         close(limited_fd);
     }
+    report_too_long(result);
     return result;
 }
 
@@ -414,6 +438,49 @@ int unread(int fd) {
     return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+std::string first_line(const std::filesystem::path &path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Whether a process other than this one sleeps in a read of the terminal at
+// tty. A hang-up fails only a read that is waiting; one that starts after it
+// sees an end of file. Linux shows each process's system call and its
+// arguments in /proc/PID/syscall, and a process stopped by a tracer is in
+// state t, not S.
+bool reader_waits(const std::string &tty) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
+        const std::string pid = p->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == std::to_string(getpid())) {
+            continue;
+        }
+        std::error_code fd_ec;
+        for (fs::directory_iterator fd(p->path() / "fd", fd_ec), fd_end; !fd_ec && fd != fd_end;
+             fd.increment(fd_ec)) {
+            std::error_code link_ec;
+            if (fs::read_symlink(fd->path(), link_ec) != tty) {
+                continue;
+            }
+            long call = -1;
+            unsigned long arg = 0;
+            const std::string state = first_line(p->path() / "stat");
+            const std::size_t paren = state.rfind(')');
+            if (std::sscanf(first_line(p->path() / "syscall").c_str(), "%ld %lx", &call, &arg) ==
+                    2 &&
+                call == SYS_read && std::to_string(arg) == fd->path().filename().string() &&
+                paren != std::string::npos && state.compare(paren, 4, ") S ") == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 FailingFile::FailingFile(const std::filesystem::path &path, const std::string &bytes) {
@@ -429,7 +496,8 @@ FailingFile::FailingFile(const std::filesystem::path &path, const std::string &b
     tcgetattr(slave_, &raw);
     cfmakeraw(&raw);
     tcsetattr(slave_, TCSANOW, &raw);
-    std::filesystem::create_symlink(name, path);
+    const std::string tty = name;
+    std::filesystem::create_symlink(tty, path);
     if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         fail("write to pseudo-terminal");
     }
@@ -439,9 +507,11 @@ FailingFile::FailingFile(const std::filesystem::path &path, const std::string &b
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Once the reader has taken them, hang up: its next read fails.
-    closer_ = std::thread([this, deadline] {
-        while (unread(slave_) > 0 && std::chrono::steady_clock::now() < deadline) {
+    // Once the reader has taken them and waits for more, hang up: the read it
+    // waits in fails.
+    closer_ = std::thread([this, deadline, tty] {
+        while ((unread(slave_) != 0 || !reader_waits(tty)) &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         close(master_);
@@ -478,20 +548,63 @@ TempDir::TempDir() {
 
 #endif
 
+std::string shown(const std::string &bytes, std::size_t limit) {
+    std::string s;
+    for (std::size_t i = 0; i < bytes.size() && i < limit; i++) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\\' || b == '"' || b < 0x20 || b >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+            s += b == '\n' ? "\\n" : b == '\t' ? "\\t" : escaped;
+        } else {
+            s += static_cast<char>(b);
+        }
+    }
+    if (bytes.size() > limit) {
+        s += "... (" + std::to_string(bytes.size() - limit) + " more bytes)";
+    }
+    return s;
+}
+
+testing::AssertionResult same_text(const std::string &actual, const std::string &expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    // The line on which the first differing byte stands, in both texts.
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        at++;
+    }
+    const std::size_t start = at == 0 ? 0 : actual.rfind('\n', at - 1) + 1; // npos + 1 is 0
+    auto line = [start](const std::string &text) {
+        if (start >= text.size()) {
+            return std::string("(the end)");
+        }
+        std::size_t end = text.find('\n', start);
+        return "\"" + shown(text.substr(start, end == std::string::npos ? end : end + 1 - start)) +
+               "\"";
+    };
+    const auto number = std::count(actual.begin(), actual.begin() + static_cast<long>(start), '\n');
+    return testing::AssertionFailure()
+           << "output differs at line " << number + 1 << " (" << actual.size() << " bytes, "
+           << expected.size() << " expected)\n  expected: " << line(expected)
+           << "\n  actual:   " << line(actual);
+}
+
 void expect_help_and_version(const std::filesystem::path &program, const std::string &name) {
     Options o;
     o.args = {"--help"};
     auto help = run(program, o);
-    EXPECT_EQ(help.out.rfind(as_written("usage: " + name + "\n"), 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("man " + name), std::string::npos) << help.out;
-    EXPECT_EQ(help.out.back(), '\n');
-    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(as_written("usage: " + name + "\n"), 0), 0u) << shown(help.out);
+    EXPECT_NE(help.out.find("man " + name), std::string::npos) << shown(help.out);
+    EXPECT_EQ(help.out.empty() ? 0 : help.out.back(), '\n');
+    EXPECT_TRUE(same_text(help.err, ""));
     EXPECT_EQ(help.status, 0);
 
     o.args = {"--version"};
     auto version = run(program, o);
-    EXPECT_EQ(version.out, as_written(name + " " CONSOLETOOLS_VERSION "\n"));
-    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(same_text(version.out, as_written(name + " " CONSOLETOOLS_VERSION "\n")));
+    EXPECT_TRUE(same_text(version.err, ""));
     EXPECT_EQ(version.status, 0);
 
     for (const char *arg : {"--help", "--version"}) {

@@ -44,7 +44,13 @@ struct Result {
     int status = -1; // exit status; -1 if the program did not exit by itself
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
+    bool too_long = false; // killed for writing more than max_output bytes
 };
+
+// Past this much output (standard output and error together) the program is
+// killed and the test fails: a program that writes forever must not fill the
+// machine's memory. The longest listing a test expects is about 14 MB.
+constexpr std::size_t max_output = std::size_t{64} << 20;
 
 // Kills the program and sets timed_out if it runs longer than this; Wine can
 // take seconds to start a process.
@@ -79,6 +85,15 @@ std::vector<int> write_errnos(Output output);
 extern const int unreadable_input_errno;
 extern const int folder_errno;
 
+// Bytes as a failure message shows them: printable ASCII as it is, the rest
+// escaped, and no more than limit bytes of it.
+std::string shown(const std::string &bytes, std::size_t limit = 120);
+
+// Passes when actual is expected. Otherwise says only where they first differ
+// (the line's number, both lines) and both lengths, so that a wrong
+// multi-megabyte output makes a short message.
+testing::AssertionResult same_text(const std::string &actual, const std::string &expected);
+
 // Passes when err is exactly one line, as written to a text-mode stream:
 // prefix, then the platform's text for one of the errno codes, then a line end.
 inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
@@ -91,7 +106,7 @@ inline testing::AssertionResult is_diagnostic(const std::string &err, const std:
         expected += (expected.empty() ? "\"" : " or \"") + prefix + std::strerror(code) + "\"";
     }
     return testing::AssertionFailure()
-           << "standard error is \"" << err << "\", not one line " << expected;
+           << "standard error is \"" << shown(err) << "\", not one line " << expected;
 }
 
 inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,

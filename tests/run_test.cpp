@@ -1,6 +1,7 @@
 // The process helper's own checks: what the program tests rely on it to catch.
 #include "run.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,7 +14,9 @@ using testsupport::is_diagnostic;
 namespace {
 
 TEST(Helper, SignalIsNotSuccess) {
-    auto r = testsupport::run(RAISE_SIGNAL);
+    testsupport::Options o;
+    o.args = {"signal"};
+    auto r = testsupport::run(MISBEHAVE, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_NE(r.status, 0);
 #ifndef _WIN32
@@ -31,6 +34,50 @@ TEST(Helper, DiagnosticIsOneExactLine) {
     EXPECT_FALSE(is_diagnostic(as_written("p: x: " + std::string(std::strerror(0)) + "\n"),
                                "p: x: ", ENOENT));
     EXPECT_FALSE(is_diagnostic(as_written("p: x: \n"), "p: x: ", ENOENT));
+}
+
+// A program that writes forever is stopped at the cap, and the test fails
+// with one short message.
+TEST(Helper, EndlessOutputIsStoppedAndFails) {
+    testsupport::Options o;
+    o.args = {"endless"};
+    testing::TestPartResultArray failures;
+    testsupport::Result r;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        r = testsupport::run(MISBEHAVE, o);
+    }
+    EXPECT_TRUE(r.too_long);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_LE(r.out.size(), testsupport::max_output + 65536);
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(
+        message.find("output longer than " + std::to_string(testsupport::max_output) + " bytes"),
+        std::string::npos)
+        << message;
+}
+
+// A long output that differs in one line is reported by that line alone.
+TEST(Helper, LongOutputsDifferByTheirFirstLine) {
+    std::string expected;
+    for (int i = 0; i < 200000; i++) {
+        expected += std::to_string(i) + "\tA65\t\n";
+    }
+    std::string actual = expected;
+    actual[expected.find("\n150000\t") + 8] = 'B';
+    auto same = testsupport::same_text(actual, expected);
+    EXPECT_FALSE(same);
+    EXPECT_EQ(std::string(same.message()),
+              "output differs at line 150001 (" + std::to_string(actual.size()) + " bytes, " +
+                  std::to_string(expected.size()) +
+                  " expected)\n  expected: \"150000\\tA65\\t\\n\"\n  actual:   "
+                  "\"150000\\tB65\\t\\n\"");
+    EXPECT_FALSE(testsupport::same_text(expected + "x", expected));
+    EXPECT_FALSE(testsupport::same_text("", expected));
+    EXPECT_LT(std::string(testsupport::same_text(std::string(10000000, 'x'), "").message()).size(),
+              400u);
 }
 
 } // namespace

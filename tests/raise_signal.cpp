@@ -1,7 +1,0 @@
-// Ends by a signal, for the test of the process helper.
-#include <csignal>
-
-int main() {
-    std::raise(SIGTERM);
-    return 0;
-}
