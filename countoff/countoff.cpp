@@ -1,34 +1,53 @@
 // countoff: n people stand in a ring, every third one still standing steps out;
 // print the number of the last one left.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <string>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 int main(int argc, char **argv) {
-    // With --help or --version alone, say what this is and stop; other
-    // arguments are ignored, as they always were.
-    if (argc == 2 &&
-        (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        const char *usage =
-            "usage: countoff\n"
-            "Reads a number of people n (1 to 100) from standard input, stands them in a\n"
-            "ring, has every third one still standing step out, and writes the number of\n"
-            "the last one left in a Chinese result line, in GBK bytes.\n"
-            "Manual: man countoff (on Windows, README.txt beside the program).\n";
-        std::fputs(argv[1][2] == 'h' ? usage : "countoff " CONSOLETOOLS_VERSION "\n", stdout);
-        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
-            return 0;
-        }
-        std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(errno));
+    // The first failure to write ends the program with one line on standard error.
+    auto write_error = [](int code) {
+        std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
         return 1;
+    };
+    auto finish = [&] {
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+    };
+
+    // With --help or --version alone (or /?, as on Windows), say what this is
+    // and stop; other arguments are ignored, as they always were.
+    const char *arg = argc == 2 ? argv[1] : "";
+    bool help = std::strcmp(arg, "--help") == 0;
+#ifdef _WIN32
+    help = help || std::strcmp(arg, "/?") == 0;
+#endif
+    if (help || std::strcmp(arg, "--version") == 0) {
+        std::fputs(help ? "usage: countoff [--help | --version]\n"
+                          "Reads a number of people n (1 to 100) from standard input, stands them\n"
+                          "in a ring, has every third one still standing step out, and writes the\n"
+                          "number of the last one left in a Chinese result line.\n"
+                          "Manual: man countoff (on Windows, README.txt beside the program).\n"
+                        : "countoff " CONSOLETOOLS_VERSION "\n",
+                   stdout);
+        return finish();
     }
 
     int a[100];
     int *p = a;
 
     std::printf("input n:\n");
-    std::fflush(stdout);
+    if (finish() != 0) {
+        return 1; // nobody saw the question, so no answer is read
+    }
 
     // Read n as "%d" would (blanks, a sign, digits, anything after), but saturate
     // so that a huge numeral is rejected instead of wrapping into range.
@@ -36,23 +55,21 @@ int main(int argc, char **argv) {
     do {
         c = std::getchar();
     } while (c != EOF && std::isspace(c));
-    bool negative = c == '-';
+    const bool negative = c == '-';
     if (c == '-' || c == '+') {
         c = std::getchar();
     }
-    int n = -1;
-    while (c != EOF && std::isdigit(c)) {
-        n = (n < 0 ? 0 : n * 10) + (c - '0');
-        if (n > 1000) {
-            n = 1000;
-        }
-        c = std::getchar();
+    bool digits = false;
+    int n = 0;
+    for (; c != EOF && std::isdigit(c); c = std::getchar()) {
+        digits = true;
+        n = std::min(n * 10 + (c - '0'), 1000);
     }
     if (std::ferror(stdin)) {
         std::fprintf(stderr, "countoff: read error: %s\n", std::strerror(errno));
         return 1;
     }
-    if (negative || n < 1 || n > 100) {
+    if (!digits || negative || n < 1 || n > 100) {
         std::fprintf(stderr, "countoff: n must be a whole number from 1 to 100\n");
         return 1;
     }
@@ -79,12 +96,46 @@ int main(int argc, char **argv) {
         p++;
     }
 
-    // GBK for "the one left at the end is number %d".
-    std::printf("\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7%d\xBA\xC5\n", *p);
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(errno));
-        return 1;
+    // "The one left at the end is number %d", in GBK bytes for pipes, files and
+    // GBK terminals. A person at a UTF-8 terminal gets it in UTF-8, and at a
+    // Windows console as text, which shows in every code page.
+    const char *head = "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7", *tail = "\xBA\xC5\n";
+#ifdef _WIN32
+    DWORD mode, written;
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (GetConsoleMode(console, &mode)) {
+        const std::wstring text =
+            L"\u6700\u540E\u7559\u4E0B\u7684\u662F" + std::to_wstring(*p) + L"\u53F7\r\n";
+        return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written,
+                             nullptr)
+                   ? 0
+                   : write_error(EIO);
     }
-    return 0;
+#else
+    // The locale is read from its variables, as setlocale would find it, so
+    // that the scan above stays in the C locale.
+    const char *locale = "";
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    // Its code set follows the dot: "UTF-8", "utf8", and so on.
+    const char *dot = std::strchr(locale, '.');
+    char codeset[8] = {};
+    std::size_t len = 0;
+    for (const char *s = dot != nullptr ? dot + 1 : ""; *s != '\0' && *s != '@' && len < 7; s++) {
+        if (*s != '-') {
+            codeset[len++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
+        }
+    }
+    if (isatty(STDOUT_FILENO) && std::strcmp(codeset, "utf8") == 0) {
+        head = "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF";
+        tail = "\xE5\x8F\xB7\n";
+    }
+#endif
+    std::printf("%s%d%s", head, *p, tail);
+    return finish();
 }

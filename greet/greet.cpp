@@ -5,13 +5,18 @@
 #include <iostream>
 
 int main(int argc, char **argv) {
-    // With --help or --version alone, say what this is instead; other
-    // arguments are ignored, as they always were.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::cout << "usage: greet\n"
+    // With --help or --version alone (or /?, as on Windows), say what this is
+    // instead; other arguments are ignored, as they always were.
+    const char *arg = argc == 2 ? argv[1] : "";
+    bool help = std::strcmp(arg, "--help") == 0;
+#ifdef _WIN32
+    help = help || std::strcmp(arg, "/?") == 0;
+#endif
+    if (help) {
+        std::cout << "usage: greet [--help | --version]\n"
                      "Writes hello and a line end to standard output.\n"
                      "Manual: man greet (on Windows, README.txt beside the program).\n";
-    } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    } else if (std::strcmp(arg, "--version") == 0) {
         std::cout << "greet " CONSOLETOOLS_VERSION "\n";
     } else {
         std::cout << "hello\n";

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 using testsupport::as_read;
 using testsupport::as_written;
@@ -122,27 +123,54 @@ INSTANTIATE_TEST_SUITE_P(Chardump, TextMode,
                          case_name);
 
 // "2.txt" missing, or a folder: Linux opens it and fails to read, Windows fails
-// to open it; either way the output is the same.
-class Unreadable : public testing::TestWithParam<bool> {};
+// to open it; either way the output is the same. That is the first failure, so
+// it is the one reported, even when the output then fails too.
+class Unreadable : public testing::TestWithParam<std::tuple<bool, Output>> {};
 
 TEST_P(Unreadable, WrongAndDiagnostic) {
+    const auto [folder, output] = GetParam();
     TempDir dir;
-    if (GetParam()) {
+    if (folder) {
         std::filesystem::create_directory(dir.path() / "2.txt");
     }
     Options o;
     o.dir = dir.path();
+    o.output = output;
     auto r = run(PROGRAM, o);
-    EXPECT_TRUE(same_text(r.out, as_written("wrong!\n")));
+    EXPECT_TRUE(same_text(r.out, output == Output::pipe ? as_written("wrong!\n") : ""));
     EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "chardump: 2.txt: ", GetParam() ? testsupport::folder_errno : ENOENT));
+        r.err, "chardump: 2.txt: ", folder ? testsupport::folder_errno : ENOENT));
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &p) {
-                             return p.param ? "Folder" : "Missing";
+INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable,
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(Output::pipe, Output::full)),
+                         [](const testing::TestParamInfo<std::tuple<bool, Output>> &p) {
+                             return std::string(std::get<0>(p.param) ? "Folder" : "Missing") +
+                                    (std::get<1>(p.param) == Output::pipe ? "" : "OutputFull");
                          });
+
+// A 2.txt that is slow to come (here standard input, a pipe) is listed as it
+// comes: its writer holds it open until the lines of what it sent show at the
+// terminal.
+TEST(Chardump, SlowFileShownAsItComes) {
+    if (!testsupport::has_terminal) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/stdin", dir.path() / "2.txt");
+    Options o;
+    o.dir = dir.path();
+    o.input = "AB";
+    o.hold_input_until = "1\tB66\t\n";
+    o.output = Output::terminal;
+    auto r = run(PROGRAM, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(same_text(r.out, listing("AB")));
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
 
 // Each failing output, with an empty file and with one whose listing is far
 // longer than one write; a limited output fails in the middle of the listing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using testsupport::as_written;
 using testsupport::Options;
@@ -128,22 +129,80 @@ TEST(Countoff, UnreadableInputIsReported) {
 
 class WriteFailure : public testing::TestWithParam<Output> {};
 
+// The first failure is reported: where the prompt cannot be written, that is
+// the write, even before bad input.
 TEST_P(WriteFailure, ReportedWithStatusOne) {
-    Options o;
-    o.input = "10\n";
-    o.output = GetParam();
-    // A limited output takes the prompt and fails on the result line.
-    o.output_limit = as_written(prompt).size();
-    auto r = run(PROGRAM, o);
-    EXPECT_TRUE(same_text(r.out, GetParam() == Output::limited ? as_written(prompt) : ""));
-    EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "countoff: write error: ", testsupport::write_errnos(GetParam())));
-    EXPECT_EQ(r.status, 1);
+    for (const char *input : {"10\n", "abc"}) {
+        Options o;
+        o.input = input;
+        o.output = GetParam();
+        // A limited output takes the prompt and fails on the result line.
+        o.output_limit = as_written(prompt).size();
+        if (GetParam() == Output::limited && input[0] == 'a') {
+            continue; // the prompt is written, so bad input is the first failure
+        }
+        auto r = run(PROGRAM, o);
+        EXPECT_TRUE(same_text(r.out, GetParam() == Output::limited ? as_written(prompt) : ""));
+        EXPECT_TRUE(testsupport::is_diagnostic(
+            r.err, "countoff: write error: ", testsupport::write_errnos(GetParam())))
+            << "input " << input;
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
                          testing::Values(Output::full, Output::closed, Output::limited),
                          testing::PrintToStringParamName());
+
+// The result line is GBK bytes, but a person at a UTF-8 terminal reads it in
+// UTF-8. The locale is the first of LC_ALL, LC_CTYPE and LANG that is set.
+struct Shown {
+    const char *name;
+    Output output;
+    std::vector<std::string> env;
+    bool utf8;
+};
+
+void PrintTo(const Shown &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ResultLine : public testing::TestWithParam<Shown> {};
+
+TEST_P(ResultLine, InTheTerminalsEncoding) {
+    if (GetParam().output == Output::terminal && !testsupport::has_terminal) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    Options o;
+    o.input = "10\n";
+    o.output = GetParam().output;
+    o.env = GetParam().env;
+    auto r = run(PROGRAM, o);
+    const std::string utf8 =
+        "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF"
+        "4\xE5\x8F\xB7\n";
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + (GetParam().utf8 ? utf8 : result_line(4)))));
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countoff, ResultLine,
+    testing::Values(
+        Shown{"TerminalUtf8", Output::terminal, {"LC_ALL=C.UTF-8"}, true},
+        Shown{"TerminalUtf8Spelt", Output::terminal, {"LC_ALL=en_US.utf8@euro"}, true},
+        Shown{"TerminalC", Output::terminal, {"LC_ALL=C"}, false},
+        Shown{"TerminalGbk", Output::terminal, {"LC_ALL=zh_CN.GBK"}, false},
+        Shown{"TerminalGb18030",
+              Output::terminal,
+              {"LC_ALL", "LC_CTYPE=zh_CN.GB18030", "LANG=C.UTF-8"},
+              false},
+        Shown{"TerminalLang", Output::terminal, {"LC_ALL", "LC_CTYPE", "LANG=zh_CN.UTF-8"}, true},
+        Shown{
+            "TerminalEmptyLcAll", Output::terminal, {"LC_ALL=", "LC_CTYPE", "LANG=C.UTF-8"}, true},
+        Shown{"TerminalNoLocale", Output::terminal, {"LC_ALL", "LC_CTYPE", "LANG"}, false},
+        Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, false}),
+    [](const testing::TestParamInfo<Shown> &p) { return std::string(p.param.name); });
 
 TEST(Countoff, HelpAndVersion) {
     testsupport::expect_help_and_version(PROGRAM, "countoff");

@@ -23,9 +23,15 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+extern char **environ;
 #endif
 
 namespace testsupport {
+
+// The environment env with changes made, as Options::env describes them.
+std::vector<std::string> changed_environment(const std::vector<std::string> &env,
+                                             const std::vector<std::string> &changes);
 
 namespace {
 
@@ -83,6 +89,8 @@ Result run(const std::filesystem::path &program, const Options &options) {
         out_r = nullptr;
     } else if (options.output == Output::closed) {
         si.hStdOutput = INVALID_HANDLE_VALUE;
+    } else if (options.output == Output::terminal) {
+        throw std::runtime_error("Windows has no pseudo-terminal to give a program");
     }
 
     // Under Wine the build's paths are Unix paths; Z: is the Unix root there.
@@ -96,8 +104,20 @@ Result run(const std::filesystem::path &program, const Options &options) {
         command += " \"" + arg + "\"";
     }
     std::string dir = options.dir.string();
+    // The environment block: each variable and a NUL, then a NUL.
+    std::vector<std::string> current;
+    char *vars = GetEnvironmentStringsA();
+    for (const char *var = vars; *var != '\0'; var += std::strlen(var) + 1) {
+        current.emplace_back(var);
+    }
+    FreeEnvironmentStringsA(vars);
+    std::string block;
+    for (const std::string &var : changed_environment(current, options.env)) {
+        block += var + '\0';
+    }
+    block += '\0';
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    if (!CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
                         dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
         fail("CreateProcess " + prog);
     }
@@ -131,6 +151,13 @@ Result run(const std::filesystem::path &program, const Options &options) {
         DWORD n;
         WriteFile(in_w, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
                   nullptr); // fails if the program stops reading, which is its right
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            more_output.wait(lock, [&] {
+                return output_done || options.hold_input_until.empty() ||
+                       result.out.find(options.hold_input_until) != std::string::npos;
+            });
+        }
         CloseHandle(in_w);
     });
     std::thread out_reader([&] {
@@ -242,6 +269,22 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+// Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
+// are not echoed: master and slave, or the reason there is none.
+std::string open_terminal(int &master, int &slave) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *name = master < 0 ? nullptr : ptsname(master);
+    if (name == nullptr || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        (slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        return std::string("no pseudo-terminal: ") + std::strerror(errno);
+    }
+    termios raw;
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    return "";
+}
+
 } // namespace
 
 Result run(const std::filesystem::path &program, const Options &options) {
@@ -259,6 +302,24 @@ Result run(const std::filesystem::path &program, const Options &options) {
         argv.push_back(const_cast<char *>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<std::string> current;
+    for (char **var = environ; *var != nullptr; var++) {
+        current.emplace_back(*var);
+    }
+    const std::vector<std::string> env = changed_environment(current, options.env);
+    std::vector<char *> envp;
+    for (const std::string &var : env) {
+        envp.push_back(const_cast<char *>(var.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    int terminal = -1, terminal_slave = -1;
+    if (options.output == Output::terminal) {
+        const std::string why = open_terminal(terminal, terminal_slave);
+        if (!why.empty()) {
+            throw std::runtime_error(why);
+        }
+    }
 
     // A limited output is a file that may grow only so far; it is read back at the end.
     int limited_fd = -1;
@@ -304,6 +365,11 @@ Result run(const std::filesystem::path &program, const Options &options) {
         case Output::closed:
             close(1);
             break;
+        case Output::terminal:
+            if (dup2(terminal_slave, 1) < 0) {
+                _exit(126);
+            }
+            break;
         case Output::limited: {
             // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
             struct sigaction ign = {};
@@ -316,25 +382,40 @@ Result run(const std::filesystem::path &program, const Options &options) {
             break;
         }
         }
-        execv(prog.c_str(), argv.data());
+        execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (terminal >= 0) {
+        // The output is read from the terminal's other end, until the program's
+        // end closes it.
+        close(terminal_slave);
+        close(out[0]);
+        out[0] = terminal;
+    }
 
     Result result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     std::size_t written = 0;
     int in_fd = in[1];
-    if (options.unreadable_input || options.input.empty()) {
+    if (options.unreadable_input) {
         close(in_fd);
         in_fd = -1;
     } else if (fcntl(in_fd, F_SETFL, O_NONBLOCK) != 0) {
         fail("fcntl");
     }
     int out_fd = out[0], err_fd = err[0];
+    auto output_holds = [&](const std::string &text) {
+        return text.empty() || out_fd < 0 || result.out.find(text) != std::string::npos;
+    };
     while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+        if (in_fd >= 0 && written == options.input.size() &&
+            output_holds(options.hold_input_until)) {
+            close(in_fd);
+            in_fd = -1;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -343,8 +424,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
             break;
         }
         // Once the output has closed, waiting for a text on it is over.
-        bool input_due = options.input_after.empty() || out_fd < 0 ||
-                         result.out.find(options.input_after) != std::string::npos;
+        const bool input_due = written < options.input.size() && output_holds(options.input_after);
         pollfd fds[3] = {
             {input_due ? in_fd : -1, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
         int ready = poll(fds, 3, static_cast<int>(left.count()));
@@ -360,7 +440,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
-            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == options.input.size()) {
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 close(in_fd); // EPIPE: the program stopped reading, which is its right
                 in_fd = -1;
             }
@@ -484,19 +564,11 @@ bool reader_waits(const std::string &tty) {
 } // namespace
 
 FailingFile::FailingFile(const std::filesystem::path &path, const std::string &bytes) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char *name = master_ < 0 ? nullptr : ptsname(master_);
-    if (name == nullptr || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        (slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
-        unsupported_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    unsupported_ = open_terminal(master_, slave_);
+    if (!unsupported_.empty()) {
         return;
     }
-    // Raw, so that the bytes reach the reader as they are and are not echoed.
-    termios raw;
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-    const std::string tty = name;
+    const std::string tty = ptsname(master_);
     std::filesystem::create_symlink(tty, path);
     if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         fail("write to pseudo-terminal");
@@ -548,6 +620,24 @@ TempDir::TempDir() {
 
 #endif
 
+std::vector<std::string> changed_environment(const std::vector<std::string> &env,
+                                             const std::vector<std::string> &changes) {
+    auto name = [](const std::string &var) { return var.substr(0, var.find('=', 1)); };
+    std::vector<std::string> result;
+    for (const std::string &var : env) {
+        if (std::none_of(changes.begin(), changes.end(),
+                         [&](const std::string &change) { return name(change) == name(var); })) {
+            result.push_back(var);
+        }
+    }
+    for (const std::string &change : changes) {
+        if (change.find('=') != std::string::npos) {
+            result.push_back(change);
+        }
+    }
+    return result;
+}
+
 std::string shown(const std::string &bytes, std::size_t limit) {
     std::string s;
     for (std::size_t i = 0; i < bytes.size() && i < limit; i++) {
@@ -593,13 +683,20 @@ testing::AssertionResult same_text(const std::string &actual, const std::string 
 
 void expect_help_and_version(const std::filesystem::path &program, const std::string &name) {
     Options o;
-    o.args = {"--help"};
-    auto help = run(program, o);
-    EXPECT_EQ(help.out.rfind(as_written("usage: " + name + "\n"), 0), 0u) << shown(help.out);
-    EXPECT_NE(help.out.find("man " + name), std::string::npos) << shown(help.out);
-    EXPECT_EQ(help.out.empty() ? 0 : help.out.back(), '\n');
-    EXPECT_TRUE(same_text(help.err, ""));
-    EXPECT_EQ(help.status, 0);
+    std::vector<std::string> helps = {"--help"};
+#ifdef _WIN32
+    helps.push_back("/?"); // as Windows console programs have it
+#endif
+    for (const std::string &arg : helps) {
+        o.args = {arg};
+        auto help = run(program, o);
+        EXPECT_EQ(help.out.rfind(as_written("usage: " + name + " [--help | --version]\n"), 0), 0u)
+            << arg << ": " << shown(help.out);
+        EXPECT_NE(help.out.find("man " + name), std::string::npos) << shown(help.out);
+        EXPECT_EQ(help.out.empty() ? 0 : help.out.back(), '\n');
+        EXPECT_TRUE(same_text(help.err, ""));
+        EXPECT_EQ(help.status, 0);
+    }
 
     o.args = {"--version"};
     auto version = run(program, o);
@@ -618,14 +715,19 @@ void expect_help_and_version(const std::filesystem::path &program, const std::st
 }
 
 std::vector<Arguments> ignored_arguments() {
-    return {{"Short", {"-h"}},
-            {"OtherCase", {"--HELP"}},
-            {"Longer", {"--helpme"}},
-            {"VersionWithValue", {"--version=1"}},
-            {"HelpThenMore", {"--help", "x"}},
-            {"MoreThenVersion", {"x", "--version"}},
-            {"Dash", {"-"}},
-            {"Empty", {""}}};
+    return {
+        {"Short", {"-h"}},
+        {"OtherCase", {"--HELP"}},
+        {"Longer", {"--helpme"}},
+        {"VersionWithValue", {"--version=1"}},
+        {"HelpThenMore", {"--help", "x"}},
+        {"MoreThenVersion", {"x", "--version"}},
+        {"Dash", {"-"}},
+        {"Empty", {""}},
+#ifndef _WIN32
+        {"SlashQuestion", {"/?"}}, // help only on Windows
+#endif
+    };
 }
 
 TempDir::~TempDir() {

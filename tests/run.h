@@ -15,14 +15,15 @@ namespace testsupport {
 
 // Where the program's standard output goes.
 enum class Output {
-    pipe,    // captured into Result::out
-    full,    // every write fails: /dev/full, or on Windows a pipe nobody reads
-    closed,  // no standard output at all
-    limited, // takes Options::output_limit bytes into Result::out, then every write fails
+    pipe,     // captured into Result::out
+    full,     // every write fails: /dev/full, or on Windows a pipe nobody reads
+    closed,   // no standard output at all
+    limited,  // takes Options::output_limit bytes into Result::out, then every write fails
+    terminal, // a pseudo-terminal in raw mode, captured into Result::out (not on Windows)
 };
 
 inline void PrintTo(Output output, std::ostream *os) {
-    const char *names[] = {"pipe", "full", "closed", "limited"};
+    const char *names[] = {"pipe", "full", "closed", "limited", "terminal"};
     *os << names[static_cast<int>(output)];
 }
 
@@ -36,7 +37,20 @@ struct Options {
     // If set, standard input is written only once standard output holds this
     // text, so a program that waits for input before it prompts times out.
     std::string input_after;
+    // If set, standard input stays open after its bytes until standard output
+    // holds this text, so a program that waits for the end of its input
+    // before it writes what it has read times out.
+    std::string hold_input_until;
+    // Changes to the environment: "NAME=value" sets NAME, a lone "NAME" removes it.
+    std::vector<std::string> env;
 };
+
+// Whether Output::terminal is there: Windows has no pseudo-terminal to give.
+#ifdef _WIN32
+constexpr bool has_terminal = false;
+#else
+constexpr bool has_terminal = true;
+#endif
 
 struct Result {
     std::string out; // standard output bytes
