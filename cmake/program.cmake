@@ -1,0 +1,37 @@
+# program(NAME): the program NAME, built from NAME.cpp with the project's
+# warnings and installed with its manual page.
+function(program name)
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE warnings)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT WIN32)
+    man_page(${name})
+    # The compiler's name and version (.comment) are of no use in a package.
+    if(CMAKE_OBJCOPY)
+      add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${name}> VERBATIM)
+    endif()
+  endif()
+endfunction()
+
+# man_page(NAME): NAME.1, which carries the project's version as it stands (it
+# is read before any build, with man -l), installed compressed to
+# share/man/man1. Windows users get the readme instead.
+function(man_page name)
+  file(STRINGS ${name}.1 title REGEX "^\\.TH ")
+  if(NOT title MATCHES "\"consoletools ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "${name}.1: its .TH line must name \"consoletools ${PROJECT_VERSION}\"")
+  endif()
+  compressed(${CMAKE_CURRENT_SOURCE_DIR}/${name}.1 ${name}.1.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# compressed(SOURCE NAME): NAME in the build folder, SOURCE gzipped as Debian
+# ships documentation (best compression, no name or time stamp inside).
+function(compressed source name)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}
+    COMMAND gzip -9n -c ${source} > ${CMAKE_CURRENT_BINARY_DIR}/${name}
+    DEPENDS ${source} VERBATIM)
+  string(MAKE_C_IDENTIFIER ${name} target)
+  add_custom_target(${target} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name})
+endfunction()

@@ -1,0 +1,31 @@
+# Run by cpack before it packs: the packages' file times come from
+# SOURCE_DATE_EPOCH, so that the same sources give the same bytes. One already
+# in the environment wins; otherwise it is the time of the last commit, or,
+# where there is no git, that of the changelog's last entry.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C "${CPACK_CONSOLETOOLS_SOURCE_DIR}" log -1 --format=%ct
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    # The trailer line: " -- NAME <ADDRESS>  Thu, 31 Dec 2026 12:00:00 +0000".
+    file(STRINGS "${CPACK_CONSOLETOOLS_SOURCE_DIR}/packaging/changelog" trailer REGEX "^ -- " LIMIT_COUNT 1)
+    if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")
+      message(FATAL_ERROR "packaging/changelog: no date in the last entry's trailer line")
+    endif()
+    set(d ${CMAKE_MATCH_1})
+    list(FIND CPACK_CONSOLETOOLS_MONTHS ${CMAKE_MATCH_2} m)
+    math(EXPR m "${m} + 1")
+    set(y ${CMAKE_MATCH_3})
+    math(EXPR offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+    math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
+    # Days since 1970-01-01 of a date in the Gregorian calendar (years from 1970).
+    if(m LESS_EQUAL 2)
+      math(EXPR y "${y} - 1")
+      math(EXPR m "${m} + 9")
+    else()
+      math(EXPR m "${m} - 3")
+    endif()
+    math(EXPR days "${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${d} - 1 - 719468")
+    math(EXPR epoch "${days} * 86400 + ${seconds} - ${offset}")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
