@@ -1,9 +1,14 @@
+#include "check.h"
+#include "fixtures.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -18,13 +23,19 @@ using namespace std::string_literals;
 
 namespace {
 
-// Runs chardump in a fresh folder whose "2.txt" holds the given bytes.
-testsupport::Result dump(const std::string &content) {
+// Runs chardump in a fresh folder, where make puts (or does not put) "2.txt".
+testsupport::Result dump(const std::function<void(const std::filesystem::path &)> &make,
+                         Options o = {}) {
     TempDir dir;
-    dir.write("2.txt", content);
-    Options o;
+    make(dir.path() / "2.txt");
     o.dir = dir.path();
     return run(PROGRAM, o);
+}
+
+// Runs chardump in a fresh folder whose "2.txt" holds content.
+testsupport::Result dump(const std::string &content, Options o = {}) {
+    return dump([&](const std::filesystem::path &file) { testsupport::write_file(file, content); },
+                o);
 }
 
 // The listing built the long way, for fixtures too large to spell out.
@@ -47,7 +58,8 @@ void PrintTo(const Case &c, std::ostream *os) {
     *os << c.name;
 }
 
-std::string case_name(const testing::TestParamInfo<Case> &p) {
+// Every table's cases print, and are named, by their name.
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &p) {
     return p.param.name;
 }
 
@@ -73,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
                                          Case{"NulByte", "\0a"s,
                                               "0\t\0"
                                               "0\t\n1\ta97\t\n2\t\xFF-1\t\n2\n"s}),
-                         case_name);
+                         case_name<Case>);
 
 // Lengths around the old 100-character array and around the reading block;
 // positions that gain a digit (9 to 10 up to 999999 to 1000000), at the end
@@ -102,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Length,
                          testing::PrintToStringParamName());
 
 // Bytes that a Windows text-mode read changes; elsewhere they are listed as they are.
-class TextMode : public testing::TestWithParam<Case> {};
+struct Text {
+    const char *name;
+    std::string content;
+};
+
+void PrintTo(const Text &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TextMode : public testing::TestWithParam<Text> {};
 
 TEST_P(TextMode, ListsWhatTheReadSees) {
     auto r = dump(GetParam().content);
@@ -111,16 +132,13 @@ TEST_P(TextMode, ListsWhatTheReadSees) {
     EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chardump, TextMode,
-                         testing::Values(Case{"CRLF", "a\r\nb", ""}, Case{"LoneCR", "a\rb", ""},
-                                         Case{"CRAtEnd", "a\r", ""},
-                                         Case{"CtrlZ",
-                                              "ab\x1A"
-                                              "cd\r\n",
-                                              ""},
-                                         Case{"CRLFAcrossBlock", std::string(16383, 'x') + "\r\nz",
-                                              ""}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Chardump, TextMode,
+    testing::Values(Text{"CRLF", "a\r\nb"}, Text{"LoneCR", "a\rb"}, Text{"CRAtEnd", "a\r"},
+                    Text{"CtrlZ", "ab\x1A"
+                                  "cd\r\n"},
+                    Text{"CRLFAcrossBlock", std::string(16383, 'x') + "\r\nz"}),
+    case_name<Text>);
 
 // "2.txt" missing, or a folder: Linux opens it and fails to read, Windows fails
 // to open it; either way the output is the same. That is the first failure, so
@@ -129,14 +147,15 @@ class Unreadable : public testing::TestWithParam<std::tuple<bool, Output>> {};
 
 TEST_P(Unreadable, WrongAndDiagnostic) {
     const auto [folder, output] = GetParam();
-    TempDir dir;
-    if (folder) {
-        std::filesystem::create_directory(dir.path() / "2.txt");
-    }
     Options o;
-    o.dir = dir.path();
     o.output = output;
-    auto r = run(PROGRAM, o);
+    auto r = dump(
+        [folder = folder](const std::filesystem::path &file) {
+            if (folder) {
+                std::filesystem::create_directory(file);
+            }
+        },
+        o);
     EXPECT_TRUE(same_text(r.out, output == Output::pipe ? as_written("wrong!\n") : ""));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "chardump: 2.txt: ", folder ? testsupport::folder_errno : ENOENT));
@@ -158,14 +177,15 @@ TEST(Chardump, SlowFileShownAsItComes) {
     if (!testsupport::has_terminal) {
         GTEST_SKIP() << "no pseudo-terminal here";
     }
-    TempDir dir;
-    std::filesystem::create_symlink("/dev/stdin", dir.path() / "2.txt");
     Options o;
-    o.dir = dir.path();
     o.input = "AB";
     o.hold_input_until = "1\tB66\t\n";
     o.output = Output::terminal;
-    auto r = run(PROGRAM, o);
+    auto r = dump(
+        [](const std::filesystem::path &file) {
+            std::filesystem::create_symlink("/dev/stdin", file);
+        },
+        o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(same_text(r.out, listing("AB")));
     EXPECT_TRUE(same_text(r.err, ""));
@@ -179,17 +199,14 @@ class WriteFailure : public testing::TestWithParam<Output> {};
 TEST_P(WriteFailure, ReportedWithStatusOne) {
     for (std::size_t size : {0u, 100000u, 1000000u}) {
         const std::string content(size, 'x');
-        TempDir dir;
-        dir.write("2.txt", content);
         Options o;
-        o.dir = dir.path();
         o.output = GetParam();
         o.output_limit = 1000000;
-        auto r = run(PROGRAM, o);
         const std::string whole = as_written(listing(content));
         if (GetParam() == Output::limited && whole.size() <= o.output_limit) {
             continue; // fits: nothing fails
         }
+        auto r = dump(content, o);
         EXPECT_TRUE(
             same_text(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : ""))
             << size << " bytes";
@@ -208,15 +225,15 @@ INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure,
 class EndlessFile : public testing::TestWithParam<Output> {};
 
 TEST_P(EndlessFile, StopsAtTheWriteFailure) {
-    TempDir dir;
-    if (!testsupport::link_endless(dir.path() / "2.txt")) {
-        GTEST_SKIP() << "this platform has no file that never ends";
-    }
+    bool endless = true;
     Options o;
-    o.dir = dir.path();
     o.output = GetParam();
     o.output_limit = 100000;
-    auto r = run(PROGRAM, o);
+    auto r = dump(
+        [&](const std::filesystem::path &file) { endless = testsupport::link_endless(file); }, o);
+    if (!endless) {
+        GTEST_SKIP() << "this platform has no file that never ends";
+    }
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "chardump: write error: ", testsupport::write_errnos(GetParam())));
@@ -228,39 +245,14 @@ INSTANTIATE_TEST_SUITE_P(Chardump, EndlessFile, testing::Values(Output::full, Ou
 
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {
-    TempDir dir;
-    testsupport::FailingFile file(dir.path() / "2.txt", "ab\n");
-    if (!file.unsupported().empty()) {
-        GTEST_SKIP() << file.unsupported();
+    std::optional<testsupport::FailingFile> file;
+    auto r = dump([&](const std::filesystem::path &path) { file.emplace(path, "ab\n"); });
+    if (!file->unsupported().empty()) {
+        GTEST_SKIP() << file->unsupported();
     }
-    Options o;
-    o.dir = dir.path();
-    auto r = run(PROGRAM, o);
     EXPECT_TRUE(same_text(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n")));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EIO));
     EXPECT_EQ(r.status, 1);
 }
-
-TEST(Chardump, HelpAndVersion) {
-    testsupport::expect_help_and_version(PROGRAM, "chardump");
-}
-
-class OtherArguments : public testing::TestWithParam<testsupport::Arguments> {};
-
-TEST_P(OtherArguments, Ignored) {
-    TempDir dir;
-    dir.write("2.txt", "AB");
-    Options o;
-    o.args = GetParam().args;
-    o.dir = dir.path();
-    auto r = run(PROGRAM, o);
-    EXPECT_TRUE(same_text(r.out, as_written(listing("AB"))));
-    EXPECT_TRUE(same_text(r.err, ""));
-    EXPECT_EQ(r.status, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Chardump, OtherArguments,
-                         testing::ValuesIn(testsupport::ignored_arguments()),
-                         testsupport::arguments_name);
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "check.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,14 +24,19 @@ std::string result_line(int survivor) {
            "\xBA\xC5\n";
 }
 
+// Every table's cases print, and are named, by their name.
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &p) {
+    return p.param.name;
+}
+
 struct Case {
     const char *name;
     const char *input;
     int survivor;
 };
 
-std::string case_name(const testing::TestParamInfo<Case> &p) {
-    return p.param.name;
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
 }
 
 class Survivor : public testing::TestWithParam<Case> {};
@@ -48,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedTable, Survivor,
                                          Case{"n7", "7\n", 4}, Case{"n8", "8\n", 7},
                                          Case{"n9", "9\n", 1}, Case{"n10", "10\n", 4},
                                          Case{"n41", "41\n", 31}, Case{"n100", "100\n", 91}),
-                         case_name);
+                         case_name<Case>);
 
 // What a "%d" scan accepts stays accepted.
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TrailingLetters", "10abc", 4}, Case{"LeadingZeros", "007\n", 4},
                     Case{"ManyLeadingZeros", "0000000000000000000000000000000000000010\n", 4},
                     Case{"OtherWhiteSpace", "\v\f\r 10", 4}),
-    case_name);
+    case_name<Case>);
 
 // The input is sent only once the prompt has arrived, as a person would type it.
 TEST(Countoff, PromptShowsBeforeInputIsRead) {
@@ -92,7 +99,16 @@ TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
     }
 }
 
-class BadInput : public testing::TestWithParam<Case> {};
+struct Bad {
+    const char *name;
+    const char *input;
+};
+
+void PrintTo(const Bad &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BadInput : public testing::TestWithParam<Bad> {};
 
 TEST_P(BadInput, RejectedWithoutResult) {
     auto r = run(PROGRAM, GetParam().input);
@@ -103,19 +119,17 @@ TEST_P(BadInput, RejectedWithoutResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Countoff, BadInput,
-    testing::Values(Case{"Empty", "", 0}, Case{"OnlyBlanks", "\n  \n", 0},
-                    Case{"Letters", "abc\n", 0}, Case{"LetterFirst", "x10\n", 0},
-                    Case{"LonePlus", "+\n", 0}, Case{"LoneMinus", "-\n", 0},
-                    Case{"TwoSigns", "+-5\n", 0}, Case{"Zero", "0\n", 0},
-                    Case{"MinusZero", "-0\n", 0}, Case{"MinusOne", "-1\n", 0},
-                    Case{"MinusTen", "-10\n", 0}, Case{"OneOverRoster", "101\n", 0},
-                    Case{"Thousand", "1000\n", 0}, Case{"IntMax", "2147483647\n", 0},
-                    Case{"IntMaxPlusOne", "2147483648\n", 0},
-                    Case{"WrapsToTen", "4294967306\n", 0}, // wraps to 10 in 32 bits
-                    Case{"NegativeWrapsToTen", "-4294967286\n", 0},
-                    Case{"TwentySixDigits", "99999999999999999999999999\n", 0},
-                    Case{"BlankAfterPlus", "+ 5\n", 0}, Case{"BlankAfterMinus", "- 5\n", 0}),
-    case_name);
+    testing::Values(Bad{"Empty", ""}, Bad{"OnlyBlanks", "\n  \n"}, Bad{"Letters", "abc\n"},
+                    Bad{"LetterFirst", "x10\n"}, Bad{"LonePlus", "+\n"}, Bad{"LoneMinus", "-\n"},
+                    Bad{"TwoSigns", "+-5\n"}, Bad{"Zero", "0\n"}, Bad{"MinusZero", "-0\n"},
+                    Bad{"MinusOne", "-1\n"}, Bad{"MinusTen", "-10\n"},
+                    Bad{"OneOverRoster", "101\n"}, Bad{"Thousand", "1000\n"},
+                    Bad{"IntMax", "2147483647\n"}, Bad{"IntMaxPlusOne", "2147483648\n"},
+                    Bad{"WrapsToTen", "4294967306\n"}, // 10 in 32 bits
+                    Bad{"NegativeWrapsToTen", "-4294967286\n"},
+                    Bad{"TwentySixDigits", "99999999999999999999999999\n"},
+                    Bad{"BlankAfterPlus", "+ 5\n"}, Bad{"BlankAfterMinus", "- 5\n"}),
+    case_name<Bad>);
 
 TEST(Countoff, UnreadableInputIsReported) {
     Options o;
@@ -127,32 +141,40 @@ TEST(Countoff, UnreadableInputIsReported) {
     EXPECT_EQ(r.status, 1);
 }
 
-class WriteFailure : public testing::TestWithParam<Output> {};
+// The first failure is the one reported. Where the prompt cannot be written,
+// that is the write, even before bad input, and nothing is read; where the
+// prompt is written and the result line is not, it is the result line. (An
+// ordinary run with a failing output is in the programs' shared table.)
+struct Failing {
+    const char *name;
+    Output output;
+    const char *input;
+};
 
-// The first failure is reported: where the prompt cannot be written, that is
-// the write, even before bad input.
-TEST_P(WriteFailure, ReportedWithStatusOne) {
-    for (const char *input : {"10\n", "abc"}) {
-        Options o;
-        o.input = input;
-        o.output = GetParam();
-        // A limited output takes the prompt and fails on the result line.
-        o.output_limit = as_written(prompt).size();
-        if (GetParam() == Output::limited && input[0] == 'a') {
-            continue; // the prompt is written, so bad input is the first failure
-        }
-        auto r = run(PROGRAM, o);
-        EXPECT_TRUE(same_text(r.out, GetParam() == Output::limited ? as_written(prompt) : ""));
-        EXPECT_TRUE(testsupport::is_diagnostic(
-            r.err, "countoff: write error: ", testsupport::write_errnos(GetParam())))
-            << "input " << input;
-        EXPECT_EQ(r.status, 1);
-    }
+void PrintTo(const Failing &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class WriteFailure : public testing::TestWithParam<Failing> {};
+
+TEST_P(WriteFailure, FirstFailureReported) {
+    Options o;
+    o.input = GetParam().input;
+    o.output = GetParam().output;
+    o.output_limit = as_written(prompt).size(); // the prompt, and no more
+    auto r = run(PROGRAM, o);
+    EXPECT_TRUE(same_text(r.out, o.output == Output::limited ? as_written(prompt) : ""));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "countoff: write error: ", testsupport::write_errnos(o.output)));
+    EXPECT_EQ(r.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
-                         testing::Values(Output::full, Output::closed, Output::limited),
-                         testing::PrintToStringParamName());
+                         testing::Values(Failing{"PromptToFullBeforeBadInput", Output::full, "abc"},
+                                         Failing{"PromptToClosedBeforeBadInput", Output::closed,
+                                                 "abc"},
+                                         Failing{"ResultLineBeyondLimit", Output::limited, "10\n"}),
+                         case_name<Failing>);
 
 // The result line is GBK bytes, but a person at a UTF-8 terminal reads it in
 // UTF-8. The locale is the first of LC_ALL, LC_CTYPE and LANG that is set.
@@ -202,26 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
             "TerminalEmptyLcAll", Output::terminal, {"LC_ALL=", "LC_CTYPE", "LANG=C.UTF-8"}, true},
         Shown{"TerminalNoLocale", Output::terminal, {"LC_ALL", "LC_CTYPE", "LANG"}, false},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, false}),
-    [](const testing::TestParamInfo<Shown> &p) { return std::string(p.param.name); });
-
-TEST(Countoff, HelpAndVersion) {
-    testsupport::expect_help_and_version(PROGRAM, "countoff");
-}
-
-class OtherArguments : public testing::TestWithParam<testsupport::Arguments> {};
-
-TEST_P(OtherArguments, Ignored) {
-    Options o;
-    o.args = GetParam().args;
-    o.input = "10\n";
-    auto r = run(PROGRAM, o);
-    EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(4))));
-    EXPECT_TRUE(same_text(r.err, ""));
-    EXPECT_EQ(r.status, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Countoff, OtherArguments,
-                         testing::ValuesIn(testsupport::ignored_arguments()),
-                         testsupport::arguments_name);
+    case_name<Shown>);
 
 } // namespace

@@ -1,13 +1,15 @@
-// Runs a built program as a whole process and captures what it did.
+// Runs a built program as a whole process and captures what it did: its
+// standard input, working directory, environment, standard output and error,
+// exit status, within a time and an output limit.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,110 +84,44 @@ inline Result run(const std::filesystem::path &program, std::string input) {
     return run(program, options);
 }
 
-// The bytes a program's text-mode output stream writes for text: on Windows
-// each line feed becomes CR LF.
-std::string as_written(const std::string &text);
-
-// What a program reading a file in text mode sees of its bytes: on Windows
-// CR LF reads as a line feed and a byte 1A ends the text.
-std::string as_read(const std::string &bytes);
-
-// The errno behind each failure the tests cause, as the platform gives it to
-// the program: writing to each kind of failing output (on Windows a pipe
+// The errno behind each failure the runner causes, as the platform gives it
+// to the program: writing to each kind of failing output (on Windows a pipe
 // without a reader gives EPIPE or EINVAL, depending on whether the write had
-// begun when the reader left), reading from Options::unreadable_input, and
-// reading (or on Windows opening) a folder.
+// begun when the reader left), and reading from Options::unreadable_input.
 std::vector<int> write_errnos(Output output);
 extern const int unreadable_input_errno;
-extern const int folder_errno;
 
-// Bytes as a failure message shows them: printable ASCII as it is, the rest
-// escaped, and no more than limit bytes of it.
-std::string shown(const std::string &bytes, std::size_t limit = 120);
+#ifndef _WIN32
+// Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
+// are not echoed: master and slave, or the reason there is none.
+std::string open_terminal(int &master, int &slave);
+#endif
 
-// Passes when actual is expected. Otherwise says only where they first differ
-// (the line's number, both lines) and both lengths, so that a wrong
-// multi-megabyte output makes a short message.
-testing::AssertionResult same_text(const std::string &actual, const std::string &expected);
-
-// Passes when err is exactly one line, as written to a text-mode stream:
-// prefix, then the platform's text for one of the errno codes, then a line end.
-inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
-                                              const std::vector<int> &codes) {
-    std::string expected;
-    for (int code : codes) {
-        if (err == as_written(prefix + std::strerror(code) + "\n")) {
-            return testing::AssertionSuccess();
+// For the runners: the environment env with changes made, as Options::env
+// describes them.
+inline std::vector<std::string> changed_environment(const std::vector<std::string> &env,
+                                                    const std::vector<std::string> &changes) {
+    auto name = [](const std::string &var) { return var.substr(0, var.find('=', 1)); };
+    std::vector<std::string> result;
+    for (const std::string &var : env) {
+        if (std::none_of(changes.begin(), changes.end(),
+                         [&](const std::string &change) { return name(change) == name(var); })) {
+            result.push_back(var);
         }
-        expected += (expected.empty() ? "\"" : " or \"") + prefix + std::strerror(code) + "\"";
     }
-    return testing::AssertionFailure()
-           << "standard error is \"" << shown(err) << "\", not one line " << expected;
+    for (const std::string &change : changes) {
+        if (change.find('=') != std::string::npos) {
+            result.push_back(change);
+        }
+    }
+    return result;
 }
 
-inline testing::AssertionResult is_diagnostic(const std::string &err, const std::string &prefix,
-                                              int code) {
-    return is_diagnostic(err, prefix, std::vector<int>{code});
-}
-
-// Makes path a link to a file that never ends (/dev/zero). Returns false where
-// the platform has no such file.
-bool link_endless(const std::filesystem::path &path);
-
-// A file whose reads give some bytes and then fail, where the platform allows
-// one: path is linked to a pseudo-terminal holding the bytes, whose other end
-// is closed once they have been read, so that the next read fails with EIO.
-class FailingFile {
-  public:
-    FailingFile(const std::filesystem::path &path, const std::string &bytes);
-    ~FailingFile();
-    FailingFile(const FailingFile &) = delete;
-    FailingFile &operator=(const FailingFile &) = delete;
-
-    // Why there is no such file here, or empty if there is.
-    const std::string &unsupported() const {
-        return unsupported_;
+// For the runners: a program stopped for writing too much fails the test.
+inline void report_too_long(const Result &result) {
+    if (result.too_long) {
+        ADD_FAILURE() << "output longer than " << max_output << " bytes";
     }
-
-  private:
-    std::string unsupported_;
-    int master_ = -1, slave_ = -1;
-    std::thread closer_;
-};
-
-// Checks what --help and --version print: a usage whose first line is
-// "usage: NAME" and which names the manual, and "NAME VERSION"; and that a
-// write error on either is reported.
-void expect_help_and_version(const std::filesystem::path &program, const std::string &name);
-
-// Argument lists that each program ignores, running as it does with none.
-struct Arguments {
-    const char *name;
-    std::vector<std::string> args;
-};
-
-std::vector<Arguments> ignored_arguments();
-
-inline std::string arguments_name(const testing::TestParamInfo<Arguments> &p) {
-    return p.param.name;
 }
-
-// A fresh empty directory, removed with everything in it at the end of its scope.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    const std::filesystem::path &path() const {
-        return path_;
-    }
-    // Writes bytes to the named file inside the directory.
-    void write(const std::string &name, const std::string &bytes) const;
-
-  private:
-    std::filesystem::path path_;
-};
 
 } // namespace testsupport

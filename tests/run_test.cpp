@@ -1,4 +1,5 @@
 // The process helper's own checks: what the program tests rely on it to catch.
+#include "check.h"
 #include "run.h"
 
 #include <gtest/gtest-spi.h>

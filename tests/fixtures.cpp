@@ -1,0 +1,158 @@
+#include "fixtures.h"
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#ifndef _WIN32
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "run.h" // open_terminal, timeout_seconds
+#endif
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("consoletools-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path &path, const std::string &bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+#ifdef _WIN32
+
+const int folder_errno = EACCES; // a folder cannot be opened as a file
+
+bool link_endless(const std::filesystem::path &) {
+    return false;
+}
+
+FailingFile::FailingFile(const std::filesystem::path &, const std::string &)
+    : unsupported_("Windows has no file whose reads fail part way") {}
+
+FailingFile::~FailingFile() = default;
+
+#else
+
+const int folder_errno = EISDIR;
+
+bool link_endless(const std::filesystem::path &path) {
+    std::filesystem::create_symlink("/dev/zero", path);
+    return true;
+}
+
+namespace {
+
+int unread(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+std::string first_line(const std::filesystem::path &path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Whether a process other than this one sleeps in a read of the terminal at
+// tty. A hang-up fails only a read that is waiting; one that starts after it
+// sees an end of file. Linux shows each process's system call and its
+// arguments in /proc/PID/syscall, and a process stopped by a tracer is in
+// state t, not S.
+bool reader_waits(const std::string &tty) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
+        const std::string pid = p->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == std::to_string(getpid())) {
+            continue;
+        }
+        std::error_code fd_ec;
+        for (fs::directory_iterator fd(p->path() / "fd", fd_ec), fd_end; !fd_ec && fd != fd_end;
+             fd.increment(fd_ec)) {
+            std::error_code link_ec;
+            if (fs::read_symlink(fd->path(), link_ec) != tty) {
+                continue;
+            }
+            long call = -1;
+            unsigned long arg = 0;
+            const std::string state = first_line(p->path() / "stat");
+            const std::size_t paren = state.rfind(')');
+            if (std::sscanf(first_line(p->path() / "syscall").c_str(), "%ld %lx", &call, &arg) ==
+                    2 &&
+                call == SYS_read && std::to_string(arg) == fd->path().filename().string() &&
+                paren != std::string::npos && state.compare(paren, 4, ") S ") == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+FailingFile::FailingFile(const std::filesystem::path &path, const std::string &bytes) {
+    unsupported_ = open_terminal(master_, slave_);
+    if (!unsupported_.empty()) {
+        return;
+    }
+    const std::string tty = ptsname(master_);
+    std::filesystem::create_symlink(tty, path);
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        throw std::system_error(errno, std::generic_category(), "write to pseudo-terminal");
+    }
+    // The bytes pass to the terminal's side a moment after the write.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (unread(slave_) < static_cast<int>(bytes.size()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Once the reader has taken them and waits for more, hang up: the read it
+    // waits in fails.
+    closer_ = std::thread([this, deadline, tty] {
+        while ((unread(slave_) != 0 || !reader_waits(tty)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        close(master_);
+        master_ = -1;
+    });
+}
+
+FailingFile::~FailingFile() {
+    if (closer_.joinable()) {
+        closer_.join();
+    }
+    for (int fd : {master_, slave_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+#endif
+
+} // namespace testsupport
