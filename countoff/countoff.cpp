@@ -10,6 +10,7 @@
 #include <string>
 #include <windows.h>
 #else
+#include <strings.h>
 #include <unistd.h>
 #endif
 
@@ -113,25 +114,16 @@ int main(int argc, char **argv) {
     }
 #else
     // The locale is read from its variables, as setlocale would find it, so
-    // that the scan above stays in the C locale.
-    const char *locale = "";
+    // that the scan above stays in the C locale; its code set follows the dot.
+    const char *locale = nullptr;
     for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char *value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            locale = value;
-            break;
+        if (locale == nullptr || *locale == '\0') {
+            locale = std::getenv(name);
         }
     }
-    // Its code set follows the dot: "UTF-8", "utf8", and so on.
-    const char *dot = std::strchr(locale, '.');
-    char codeset[8] = {};
-    std::size_t len = 0;
-    for (const char *s = dot != nullptr ? dot + 1 : ""; *s != '\0' && *s != '@' && len < 7; s++) {
-        if (*s != '-') {
-            codeset[len++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
-        }
-    }
-    if (isatty(STDOUT_FILENO) && std::strcmp(codeset, "utf8") == 0) {
+    const char *codeset = locale != nullptr ? std::strchr(locale, '.') : nullptr;
+    if (isatty(STDOUT_FILENO) && codeset != nullptr &&
+        (strncasecmp(codeset, ".utf-8", 6) == 0 || strncasecmp(codeset, ".utf8", 5) == 0)) {
         head = "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF";
         tail = "\xE5\x8F\xB7\n";
     }
