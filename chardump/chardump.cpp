@@ -1,6 +1,5 @@
 // chardump: list every character of "2.txt" with its position and signed code,
 // then the number of characters.
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -57,21 +56,22 @@ int main(int argc, char **argv) {
     }
 
     // The position as decimal text, counted up in place: the digits before the
-    // last end at digits + 24, after zeros that take a carry; the last digit,
-    // which changes on every line, is kept apart.
-    char digits[48];
+    // last in digits[0, lead), and the last digit, which changes on every line,
+    // kept apart.
+    char digits[32];
     std::memset(digits, '0', sizeof digits);
-    std::size_t lead = 0; // how many digits stand before the last
+    std::size_t lead = 0;
     char last = '0';
-    // Writes the position at o with fixed-size stores, whose overrun the next
-    // store covers; returns where it ends. One 16-byte store takes positions
-    // up to ten million billion; a second for longer ones costs nothing while
-    // unused, where a 24-byte store on every line is a tenth slower. (Given by
-    // value, lead and last stay in registers.)
+    // Writes the position at o with fixed-size stores from digits, whose
+    // overrun the next store covers; returns where it ends. One 16-byte store
+    // takes positions up to ten million billion; a second, for positions of up
+    // to 24 digits (more than any file can hold), costs nothing while unused,
+    // where a 24-byte store on every line is a tenth slower. (Given by value,
+    // lead and last stay in registers.)
     auto put_position = [&digits](char *o, std::size_t before, char unit) {
-        std::memcpy(o, digits + 24 - before, 16);
+        std::memcpy(o, digits, 16);
         if (before > 16) {
-            std::memcpy(o + 16, digits + 40 - before, 8);
+            std::memcpy(o + 16, digits + 16, 8);
         }
         o[before] = unit;
         return o + before + 1;
@@ -95,17 +95,22 @@ int main(int argc, char **argv) {
         }
         char *o = out;
         for (long c = 0; c < got; c++) {
+            const unsigned char b = in[c]; // read once: the stores below may alias it
             o = put_position(o, lead, last);
-            std::memcpy(o, tail[in[c]], 8);
-            o += tail_len[in[c]];
-            if (++last > '9') { // carry
+            std::memcpy(o, tail[b], 8);
+            o += tail_len[b];
+            if (++last > '9') { // carry into the digits before
                 last = '0';
-                char *d = digits + 23;
-                while (*d == '9') {
-                    *d-- = '0';
+                std::size_t d = lead;
+                while (d > 0 && digits[d - 1] == '9') {
+                    digits[--d] = '0';
                 }
-                ++*d;
-                lead = std::max(lead, static_cast<std::size_t>(digits + 24 - d));
+                if (d > 0) {
+                    digits[d - 1]++;
+                } else { // all nines: a digit more, a one and zeros
+                    digits[lead++] = '0';
+                    digits[0] = '1';
+                }
             }
         }
         if (got == 0) {
