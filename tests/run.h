@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <ostream>
@@ -89,7 +90,7 @@ inline Result run(const std::filesystem::path &program, std::string input) {
 // without a reader gives EPIPE or EINVAL, depending on whether the write had
 // begun when the reader left), and reading from Options::unreadable_input.
 std::vector<int> write_errnos(Output output);
-extern const int unreadable_input_errno;
+constexpr int unreadable_input_errno = EBADF; // on both kinds of platform
 
 #ifndef _WIN32
 // Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and

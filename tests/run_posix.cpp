@@ -262,6 +262,4 @@ std::vector<int> write_errnos(Output output) {
     return {output == Output::full ? ENOSPC : output == Output::limited ? EFBIG : EBADF};
 }
 
-const int unreadable_input_errno = EBADF;
-
 } // namespace testsupport

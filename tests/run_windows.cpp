@@ -22,15 +22,6 @@ namespace {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-// Reads a pipe to its end.
-void drain(HANDLE pipe, std::string &bytes) {
-    char buf[65536];
-    DWORD n;
-    while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) {
-        bytes.append(buf, n);
-    }
-}
-
 } // namespace
 
 Result run(const std::filesystem::path &program, const Options &options) {
@@ -131,6 +122,19 @@ Result run(const std::filesystem::path &program, const Options &options) {
         }
         CloseHandle(in_w);
     });
+    // Keeps what a reader took and says whether to read on: past max_output,
+    // of both outputs together, the program is ended.
+    auto keep = [&](std::string &bytes, const char *buf, DWORD n) {
+        std::lock_guard<std::mutex> lock(mutex);
+        bytes.append(buf, n);
+        more_output.notify_all();
+        if (result.out.size() + result.err.size() > max_output) {
+            result.too_long = true;
+            TerminateProcess(pi.hProcess, 1);
+            return false;
+        }
+        return true;
+    };
     std::thread out_reader([&] {
         // A limited output takes its bytes, then has no reader, so writes fail.
         std::size_t left =
@@ -140,13 +144,8 @@ Result run(const std::filesystem::path &program, const Options &options) {
         while (out_r != nullptr && left > 0 &&
                ReadFile(out_r, buf, static_cast<DWORD>(std::min(sizeof buf, left)), &n, nullptr) &&
                n > 0) {
-            std::lock_guard<std::mutex> lock(mutex);
-            result.out.append(buf, n);
             left -= n;
-            more_output.notify_all();
-            if (result.out.size() > max_output) {
-                result.too_long = true;
-                TerminateProcess(pi.hProcess, 1);
+            if (!keep(result.out, buf, n)) {
                 break;
             }
         }
@@ -158,7 +157,12 @@ Result run(const std::filesystem::path &program, const Options &options) {
         output_done = true;
         more_output.notify_all();
     });
-    std::thread err_reader([&] { drain(err_r, result.err); });
+    std::thread err_reader([&] {
+        char buf[65536];
+        DWORD n;
+        while (ReadFile(err_r, buf, sizeof buf, &n, nullptr) && n > 0 && keep(result.err, buf, n)) {
+        }
+    });
 
     if (WaitForSingleObject(pi.hProcess, timeout_seconds * 1000) != WAIT_OBJECT_0) {
         result.timed_out = true;
@@ -189,7 +193,5 @@ std::vector<int> write_errnos(Output output) {
     }
     return {EPIPE, EINVAL};
 }
-
-const int unreadable_input_errno = EBADF;
 
 } // namespace testsupport

@@ -98,10 +98,10 @@ TEST_P(Shared, OtherArgumentsIgnored) {
         Options o;
         o.args = args;
         auto r = run(GetParam(), o);
-        const std::string shown = args.size() == 1 ? args[0] : args[0] + " " + args[1];
-        EXPECT_TRUE(same_text(r.out, as_written(GetParam().output))) << "arguments: " << shown;
-        EXPECT_TRUE(same_text(r.err, "")) << "arguments: " << shown;
-        EXPECT_EQ(r.status, 0) << "arguments: " << shown;
+        const std::string given = args.size() == 1 ? args[0] : args[0] + " " + args[1];
+        EXPECT_TRUE(same_text(r.out, as_written(GetParam().output))) << "arguments: " << given;
+        EXPECT_TRUE(same_text(r.err, "")) << "arguments: " << given;
+        EXPECT_EQ(r.status, 0) << "arguments: " << given;
     }
 }
 
