@@ -7,16 +7,34 @@ if(WIN32)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
     DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
 else()
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   compressed(${CMAKE_CURRENT_LIST_DIR}/changelog changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB TGZ)
+  # Depends is worked out when the .deb is made (at_packing.cmake).
+  set(CPACK_CONSOLETOOLS_PROGRAMS)
+  foreach(program countoff chardump greet)
+    list(APPEND CPACK_CONSOLETOOLS_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
+  endforeach()
+  if(CONSOLETOOLS_DEB_ARCH)
+    # A cross build's package is for its own architecture.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CONSOLETOOLS_DEB_ARCH})
+    set(CPACK_SYSTEM_NAME Linux-${CONSOLETOOLS_DEB_ARCH})
+    set(CPACK_CONSOLETOOLS_DEB_ARCH ${CONSOLETOOLS_DEB_ARCH})
+    set(CPACK_CONSOLETOOLS_LIBRARY_DIR /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib)
+  endif()
 endif()
 
-# Packages with the same bytes from the same sources (see source_date.cmake).
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
+# Packages with the same bytes from the same sources (see at_packing.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/at_packing.cmake)
 set(CPACK_CONSOLETOOLS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CONSOLETOOLS_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
@@ -28,7 +46,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "countoff asks for a number of people, stands them in a ring, has every
 third person step out, and prints the survivor's number in a Chinese

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -150,8 +151,8 @@ TEST_P(Unreadable, WrongAndDiagnostic) {
     Options o;
     o.output = output;
     auto r = dump(
-        [folder = folder](const std::filesystem::path &file) {
-            if (folder) {
+        [is_folder = folder](const std::filesystem::path &file) {
+            if (is_folder) {
                 std::filesystem::create_directory(file);
             }
         },
@@ -242,6 +243,27 @@ TEST_P(EndlessFile, StopsAtTheWriteFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Chardump, EndlessFile, testing::Values(Output::full, Output::limited),
                          testing::PrintToStringParamName());
+
+// A 2.txt past 4 GiB, which 32-bit offsets cannot reach, opens and lists from
+// its start. It is sparse, so it costs no disk, and the output is cut after a
+// few lines, which stops the listing there.
+TEST(Chardump, FileOverFourGibibytesListed) {
+    const std::string head = "AB\n";
+    Options o;
+    o.output = Output::limited;
+    o.output_limit = 64;
+    auto r = dump(
+        [&](const std::filesystem::path &file) {
+            testsupport::write_file(file, head);
+            std::filesystem::resize_file(file, (std::uintmax_t{4} << 30) + 5);
+        },
+        o);
+    EXPECT_TRUE(same_text(r.out, as_written(listing(head + std::string(64, '\0')))
+                                     .substr(0, o.output_limit)));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: write error: ",
+                                           testsupport::write_errnos(Output::limited)));
+    EXPECT_EQ(r.status, 1);
+}
 
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {

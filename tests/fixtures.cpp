@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "run.h" // open_terminal, timeout_seconds
@@ -76,12 +75,23 @@ std::string first_line(const std::filesystem::path &path) {
     return line;
 }
 
+// The number of read() as the kernel shows it in /proc/PID/syscall: that of
+// this thread's own read of its own entry. Under an emulator it is the
+// machine's, not the one this program was built with, and so is the
+// emulated program's.
+long read_call() {
+    long call = -1;
+    std::sscanf(first_line("/proc/thread-self/syscall").c_str(), "%ld", &call);
+    return call;
+}
+
 // Whether a process other than this one sleeps in a read of the terminal at
 // tty. A hang-up fails only a read that is waiting; one that starts after it
 // sees an end of file. Linux shows each process's system call and its
 // arguments in /proc/PID/syscall, and a process stopped by a tracer is in
 // state t, not S.
 bool reader_waits(const std::string &tty) {
+    static const long sys_read = read_call();
     namespace fs = std::filesystem;
     std::error_code ec;
     for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
@@ -103,7 +113,7 @@ bool reader_waits(const std::string &tty) {
             const std::size_t paren = state.rfind(')');
             if (std::sscanf(first_line(p->path() / "syscall").c_str(), "%ld %lx", &call, &arg) ==
                     2 &&
-                call == SYS_read && std::to_string(arg) == fd->path().filename().string() &&
+                call == sys_read && std::to_string(arg) == fd->path().filename().string() &&
                 paren != std::string::npos && state.compare(paren, 4, ") S ") == 0) {
                 return true;
             }

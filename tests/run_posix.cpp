@@ -56,7 +56,23 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
     const std::string prog = program.string();
     const std::string dir = options.dir.string();
-    std::vector<char *> argv = {const_cast<char *>(prog.c_str())};
+    // A program built for another machine starts through its emulator.
+    std::vector<std::string> words;
+#ifdef CONSOLETOOLS_EMULATOR
+    for (std::string rest = CONSOLETOOLS_EMULATOR;;) {
+        const std::size_t bar = rest.find('|');
+        words.push_back(rest.substr(0, bar));
+        if (bar == std::string::npos) {
+            break;
+        }
+        rest.erase(0, bar + 1);
+    }
+#endif
+    words.push_back(prog);
+    std::vector<char *> argv;
+    for (const std::string &word : words) {
+        argv.push_back(const_cast<char *>(word.c_str()));
+    }
     for (const std::string &arg : options.args) {
         argv.push_back(const_cast<char *>(arg.c_str()));
     }
@@ -141,7 +157,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
             break;
         }
         }
-        execve(prog.c_str(), argv.data(), envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

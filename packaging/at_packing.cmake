@@ -1,4 +1,6 @@
-# Run by cpack before it packs: the packages' file times come from
+# Run by cpack before each generator packs.
+
+# The packages' file times come from
 # SOURCE_DATE_EPOCH, so that the same sources give the same bytes. One already
 # in the environment wins; otherwise it is the time of the last commit, or,
 # where there is no git, that of the changelog's last entry.
@@ -28,4 +30,28 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     math(EXPR epoch "${days} * 86400 + ${seconds} - ${offset}")
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+
+# The .deb's Depends, from the libraries its programs need: dpkg-shlibdeps,
+# told the architecture and, for a cross build, where the cross toolchain's
+# libraries are. Their shlibs name packages as libc6:ARCH, which in a package
+# of ARCH itself is plain libc6.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(dir ${CPACK_PACKAGE_DIRECTORY}/shlibdeps)
+  file(WRITE ${dir}/debian/control "Source: ${CPACK_PACKAGE_NAME}\n\nPackage: ${CPACK_PACKAGE_NAME}\nArchitecture: any\n")
+  set(env "")
+  set(paths "")
+  set(arch "(none)")
+  if(CPACK_CONSOLETOOLS_DEB_ARCH)
+    set(arch ${CPACK_CONSOLETOOLS_DEB_ARCH})
+    set(env env DEB_HOST_ARCH=${CPACK_CONSOLETOOLS_DEB_ARCH})
+    set(paths -l${CPACK_CONSOLETOOLS_LIBRARY_DIR})
+  endif()
+  execute_process(COMMAND ${env} dpkg-shlibdeps -O ${paths} ${CPACK_CONSOLETOOLS_PROGRAMS}
+    WORKING_DIRECTORY ${dir} RESULT_VARIABLE failed OUTPUT_VARIABLE vars ERROR_VARIABLE errors
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(failed OR NOT vars MATCHES "shlibs:Depends=([^\n]*)")
+    message(FATAL_ERROR "dpkg-shlibdeps found no Depends: ${errors}")
+  endif()
+  string(REGEX REPLACE ":${arch}([ ,]|$)" "\\1" CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
 endif()

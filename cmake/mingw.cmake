@@ -1,0 +1,28 @@
+# Cross build for Windows with MinGW-w64, for the processor that the toolchain
+# file including this one sets (Debian: g++-mingw-w64-i686 or -x86-64).
+set(CMAKE_SYSTEM_NAME Windows)
+set(mingw ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+
+# The posix thread model, which the tests' process helper needs for std::thread.
+set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
+set(CMAKE_RC_COMPILER ${mingw}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static, so that each .exe needs no DLL beside it but the system's own.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Tests and their discovery run the .exe files under Wine, in a prefix of the
+# build folder's own and without Wine's messages; its runtime folder is the
+# build's too, where a session has none. Building the .exe files alone needs
+# no Wine.
+find_program(WINE_PROGRAM wine)
+if(WINE_PROGRAM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime ${WINE_PROGRAM})
+endif()
