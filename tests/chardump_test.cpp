@@ -258,10 +258,10 @@ TEST(Chardump, FileOverFourGibibytesListed) {
             std::filesystem::resize_file(file, (std::uintmax_t{4} << 30) + 5);
         },
         o);
-    EXPECT_TRUE(same_text(r.out, as_written(listing(head + std::string(64, '\0')))
-                                     .substr(0, o.output_limit)));
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: write error: ",
-                                           testsupport::write_errnos(Output::limited)));
+    EXPECT_TRUE(same_text(
+        r.out, as_written(listing(head + std::string(64, '\0'))).substr(0, o.output_limit)));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "chardump: write error: ", testsupport::write_errnos(Output::limited)));
     EXPECT_EQ(r.status, 1);
 }
 
