@@ -6,6 +6,7 @@
 #include <cstring>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -32,7 +33,8 @@ int main(int argc, char **argv) {
                          "Lists every character of the file 2.txt in the current directory, one\n"
                          "per line: its position, a tab, the character, its code as a signed byte\n"
                          "and a tab; then a line for the end of the file, and the number of\n"
-                         "characters.\n"
+                         "characters. At a terminal, a byte that is not printable ASCII shows as\n"
+                         "cat -v shows it (ESC as ^[, CR as ^M, FF as M-^?).\n"
                          "Manual: man chardump (on Windows, README.txt beside the program).\n"
                        : "chardump " CONSOLETOOLS_VERSION "\n",
                    stdout);
@@ -44,12 +46,32 @@ int main(int argc, char **argv) {
 
     // What follows the position on a line, by byte: a tab, the byte, its code as
     // a signed char, a tab, a line feed. The end-of-file line uses the one for FF.
-    char tail[256][8];
+    // At a terminal, where a byte of the file would act on the screen, each byte
+    // that is not printable ASCII shows as cat -v shows it: ^@ to ^_, ^? for
+    // DEL, and M- before the same for the byte less 80 (hex).
+#ifdef _WIN32
+    DWORD mode;
+    const bool terminal = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+#endif
+    char tail[256][16];
     unsigned char tail_len[256];
     for (int b = 0; b < 256; b++) {
-        tail[b][0] = '\t';
-        tail[b][1] = static_cast<char>(b);
-        char *t = std::to_chars(tail[b] + 2, tail[b] + 6, static_cast<signed char>(b)).ptr;
+        char *t = tail[b];
+        *t++ = '\t';
+        int c = b;
+        if (terminal && c >= 0x80) {
+            *t++ = 'M';
+            *t++ = '-';
+            c -= 0x80;
+        }
+        if (terminal && (c < 0x20 || c == 0x7F)) {
+            *t++ = '^';
+            c ^= 0x40;
+        }
+        *t++ = static_cast<char>(c);
+        t = std::to_chars(t, t + 4, static_cast<signed char>(b)).ptr;
         *t++ = '\t';
         *t++ = '\n';
         tail_len[b] = static_cast<unsigned char>(t - tail[b]);
@@ -81,9 +103,10 @@ int main(int argc, char **argv) {
     // for any file; 16 KiB of input makes an output that stays in the cache.
     // read() gives what is there, so a slow 2.txt (a FIFO, a terminal) shows
     // each line as its byte arrives.
-    constexpr std::size_t block = 16384, line_max = 20 + 8;
-    unsigned char in[block];
-    char out[(block + 2) * line_max + 24];
+    constexpr std::size_t block = 16384, line_max = 24 + 16;
+    // Static, so that start-up does not touch (and probe) every page of them.
+    static unsigned char in[block];
+    static char out[(block + 2) * line_max];
     for (long got = 1; fp != nullptr && got > 0;) {
 #ifdef _WIN32
         got = _read(_fileno(fp), in, block); // in text mode, as the stream was opened
@@ -97,7 +120,7 @@ int main(int argc, char **argv) {
         for (long c = 0; c < got; c++) {
             const unsigned char b = in[c]; // read once: the stores below may alias it
             o = put_position(o, lead, last);
-            std::memcpy(o, tail[b], 8);
+            std::memcpy(o, tail[b], 16);
             o += tail_len[b];
             if (++last > '9') { // carry into the digits before
                 last = '0';
@@ -116,7 +139,7 @@ int main(int argc, char **argv) {
         if (got == 0) {
             // The end-of-file line, then the count.
             o = put_position(o, lead, last);
-            std::memcpy(o, tail[0xFF], 8);
+            std::memcpy(o, tail[0xFF], 16);
             o += tail_len[0xFF];
             o = put_position(o, lead, last);
             *o++ = '\n';

@@ -10,7 +10,9 @@
 #include <string>
 #include <windows.h>
 #else
-#include <strings.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 #endif
 
@@ -35,7 +37,8 @@ int main(int argc, char **argv) {
         std::fputs(help ? "usage: countoff [--help | --version]\n"
                           "Reads a number of people n (1 to 100) from standard input, stands them\n"
                           "in a ring, has every third one still standing step out, and writes the\n"
-                          "number of the last one left in a Chinese result line.\n"
+                          "number of the last one left in a Chinese result line: GBK bytes\n"
+                          "through a pipe or into a file, the terminal's code set at a terminal.\n"
                           "Manual: man countoff (on Windows, README.txt beside the program).\n"
                         : "countoff " CONSOLETOOLS_VERSION "\n",
                    stdout);
@@ -98,8 +101,8 @@ int main(int argc, char **argv) {
     }
 
     // "The one left at the end is number %d", in GBK bytes for pipes, files and
-    // GBK terminals. A person at a UTF-8 terminal gets it in UTF-8, and at a
-    // Windows console as text, which shows in every code page.
+    // GBK terminals. At a Windows console it is written as text, which shows in
+    // every code page.
     const char *head = "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7", *tail = "\xBA\xC5\n";
 #ifdef _WIN32
     DWORD mode, written;
@@ -113,19 +116,45 @@ int main(int argc, char **argv) {
                    : write_error(EIO);
     }
 #else
-    // The locale is read from its variables, as setlocale would find it, so
-    // that the scan above stays in the C locale; its code set follows the dot.
-    const char *locale = nullptr;
-    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        if (locale == nullptr || *locale == '\0') {
-            locale = std::getenv(name);
+    // At other terminals it is in the terminal's code set, as the C library
+    // resolves the locale (without setlocale, so that the scan above kept the C
+    // locale). In the C locale, also where the locale named is not installed,
+    // the terminal is almost always UTF-8. A code set that lacks one of the
+    // characters gets the GBK bytes.
+    const char *utf8_head =
+                   "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF",
+               *utf8_tail = "\xE5\x8F\xB7\n";
+    char local_head[64], local_tail[16];
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    locale_t locale = terminal ? newlocale(LC_CTYPE_MASK, "", locale_t{}) : locale_t{};
+    const char *codeset = !terminal              ? "GBK"
+                          : locale != locale_t{} ? nl_langinfo_l(CODESET, locale)
+                                                 : "ANSI_X3.4-1968";
+    // Converts from (UTF-8) into to, of size size, in the code set; false where
+    // the code set lacks a character.
+    auto convert = [codeset](const char *from, char *to, std::size_t size) {
+        iconv_t cd = iconv_open(codeset, "UTF-8");
+        char *in = const_cast<char *>(from);
+        std::size_t in_left = std::strlen(from), out_left = size - 1;
+        const bool done = cd != iconv_t(-1) && iconv(cd, &in, &in_left, &to, &out_left) == 0 &&
+                          iconv(cd, nullptr, nullptr, &to, &out_left) == 0;
+        if (cd != iconv_t(-1)) {
+            iconv_close(cd);
         }
+        *to = '\0';
+        return done;
+    };
+    if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+        head = utf8_head;
+        tail = utf8_tail;
+    } else if (std::strncmp(codeset, "GB", 2) != 0 && // GBK, GB2312 and GB18030 have the bytes
+               convert(utf8_head, local_head, sizeof local_head) &&
+               convert(utf8_tail, local_tail, sizeof local_tail)) {
+        head = local_head;
+        tail = local_tail;
     }
-    const char *codeset = locale != nullptr ? std::strchr(locale, '.') : nullptr;
-    if (isatty(STDOUT_FILENO) && codeset != nullptr &&
-        (strncasecmp(codeset, ".utf-8", 6) == 0 || strncasecmp(codeset, ".utf8", 5) == 0)) {
-        head = "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF";
-        tail = "\xE5\x8F\xB7\n";
+    if (locale != locale_t{}) {
+        freelocale(locale);
     }
 #endif
     std::printf("%s%d%s", head, *p, tail);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -39,14 +40,31 @@ testsupport::Result dump(const std::string &content, Options o = {}) {
                 o);
 }
 
-// The listing built the long way, for fixtures too large to spell out.
-std::string listing(const std::string &content) {
+// A byte as a terminal is given it: printable ASCII as it is, the rest in cat
+// -v's notation.
+std::string visible(char c) {
+    auto b = static_cast<unsigned char>(c);
+    std::string s = b >= 0x80 ? "M-" : "";
+    b &= 0x7F;
+    if (b < 0x20 || b == 0x7F) {
+        return s + '^' + static_cast<char>(b ^ 0x40);
+    }
+    return s + static_cast<char>(b);
+}
+
+// The listing built the long way, for fixtures too large to spell out; at a
+// terminal, with each character as it is shown there.
+std::string listing(const std::string &content, bool terminal = false) {
+    auto line = [terminal](std::size_t i, char c) {
+        return std::to_string(i) + "\t" + (terminal ? visible(c) : std::string(1, c)) +
+               std::to_string(static_cast<signed char>(c)) + "\t\n";
+    };
     std::string s;
     std::size_t i = 0;
     for (char c : content) {
-        s += std::to_string(i++) + "\t" + c + std::to_string(static_cast<signed char>(c)) + "\t\n";
+        s += line(i++, c);
     }
-    return s + std::to_string(i) + "\t\xFF-1\t\n" + std::to_string(i) + "\n";
+    return s + line(i, '\xFF') + std::to_string(i) + "\n";
 }
 
 struct Case {
@@ -171,6 +189,50 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable,
                                     (std::get<1>(p.param) == Output::pipe ? "" : "OutputFull");
                          });
 
+// At a terminal no byte of 2.txt reaches it as it is, unless it is printable
+// ASCII: the rest show in cat -v's notation, and the only control bytes are
+// the program's own tabs and line feeds. Through a pipe every byte stays.
+class AtTerminal : public testing::TestWithParam<Text> {};
+
+TEST_P(AtTerminal, ShowsEveryByteAsText) {
+    if (!testsupport::has_terminal) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    Options o;
+    o.output = Output::terminal;
+    auto r = dump(GetParam().content, o);
+    EXPECT_TRUE(same_text(r.out, listing(GetParam().content, true)));
+    const auto raw = std::find_if(r.out.begin(), r.out.end(), [](char c) {
+        return (c >= 0 && c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || c < 0;
+    });
+    EXPECT_EQ(raw, r.out.end()) << "a raw byte at " << raw - r.out.begin();
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+
+    auto piped = dump(GetParam().content);
+    EXPECT_TRUE(same_text(piped.out, listing(GetParam().content)));
+    EXPECT_EQ(piped.status, 0);
+}
+
+std::string every_byte() {
+    std::string s;
+    for (int b = 0; b < 256; b++) {
+        s += static_cast<char>(b);
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chardump, AtTerminal,
+    testing::Values(Text{"Empty", ""}, Text{"Printable", " AZaz~"},
+                    Text{"Controls", "\0\x01\a\b\t\n\v\f\r\x1B\x1F"s}, Text{"Delete", "\x7F"},
+                    Text{"HighBytes", "\x80\x9B\xA0\xB0\xFE\xFF"},
+                    Text{"EscapeSequences",
+                         "\x41\x1B\x5B\x32\x4A\x1B\x5D\x30\x3B\x78\x07\x0D\x0A\x09\x08"
+                         "\x20\x7F\x80\x9B\xB0\xFF\x7E"},
+                    Text{"EveryByte", every_byte()}),
+    case_name<Text>);
+
 // A 2.txt that is slow to come (here standard input, a pipe) is listed as it
 // comes: its writer holds it open until the lines of what it sent show at the
 // terminal.
@@ -188,7 +250,7 @@ TEST(Chardump, SlowFileShownAsItComes) {
         },
         o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_TRUE(same_text(r.out, listing("AB")));
+    EXPECT_TRUE(same_text(r.out, listing("AB", true)));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }

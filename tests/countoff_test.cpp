@@ -176,13 +176,17 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
                                          Failing{"ResultLineBeyondLimit", Output::limited, "10\n"}),
                          case_name<Failing>);
 
-// The result line is GBK bytes, but a person at a UTF-8 terminal reads it in
-// UTF-8. The locale is the first of LC_ALL, LC_CTYPE and LANG that is set.
+// The result line is GBK bytes, but at a terminal it is written in the
+// terminal's code set, as the C library resolves the locale: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
+// for the tests. The C locale, and one that is not there, mean UTF-8.
+enum class Line { gbk, utf8, euc_jp };
+
 struct Shown {
     const char *name;
     Output output;
     std::vector<std::string> env;
-    bool utf8;
+    Line line;
 };
 
 void PrintTo(const Shown &c, std::ostream *os) {
@@ -191,39 +195,52 @@ void PrintTo(const Shown &c, std::ostream *os) {
 
 class ResultLine : public testing::TestWithParam<Shown> {};
 
-TEST_P(ResultLine, InTheTerminalsEncoding) {
+TEST_P(ResultLine, InTheTerminalsCodeSet) {
     if (GetParam().output == Output::terminal && !testsupport::has_terminal) {
         GTEST_SKIP() << "no pseudo-terminal here";
     }
+#ifndef LOCALES
+    GTEST_SKIP() << "no locales made for the tests (they need Debian's package locales)";
+#else
     Options o;
     o.input = "10\n";
     o.output = GetParam().output;
-    o.env = GetParam().env;
+    o.env = {"LOCPATH=" LOCALES, "LC_ALL", "LC_CTYPE", "LANG"};
+    o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
     auto r = run(PROGRAM, o);
-    const std::string utf8 =
+    const std::string lines[] = {
+        result_line(4),
         "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF"
-        "4\xE5\x8F\xB7\n";
-    EXPECT_TRUE(same_text(r.out, as_written(prompt + (GetParam().utf8 ? utf8 : result_line(4)))));
+        "4\xE5\x8F\xB7\n",
+        "\xBA\xC7\xB9\xA1\xCE\xB1\xB2\xBC\xC5\xAA\xC0\xA7"
+        "4\xB9\xE6\n"};
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + lines[static_cast<int>(GetParam().line)])));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
+#endif
 }
+
+constexpr Output terminal = Output::terminal;
 
 INSTANTIATE_TEST_SUITE_P(
     Countoff, ResultLine,
     testing::Values(
-        Shown{"TerminalUtf8", Output::terminal, {"LC_ALL=C.UTF-8"}, true},
-        Shown{"TerminalUtf8Spelt", Output::terminal, {"LC_ALL=en_US.utf8@euro"}, true},
-        Shown{"TerminalC", Output::terminal, {"LC_ALL=C"}, false},
-        Shown{"TerminalGbk", Output::terminal, {"LC_ALL=zh_CN.GBK"}, false},
-        Shown{"TerminalGb18030",
-              Output::terminal,
-              {"LC_ALL", "LC_CTYPE=zh_CN.GB18030", "LANG=C.UTF-8"},
-              false},
-        Shown{"TerminalLang", Output::terminal, {"LC_ALL", "LC_CTYPE", "LANG=zh_CN.UTF-8"}, true},
-        Shown{
-            "TerminalEmptyLcAll", Output::terminal, {"LC_ALL=", "LC_CTYPE", "LANG=C.UTF-8"}, true},
-        Shown{"TerminalNoLocale", Output::terminal, {"LC_ALL", "LC_CTYPE", "LANG"}, false},
-        Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, false}),
+        Shown{"NoLocale", terminal, {}, Line::utf8}, Shown{"C", terminal, {"LC_ALL=C"}, Line::utf8},
+        Shown{"Posix", terminal, {"LC_ALL=POSIX"}, Line::utf8},
+        Shown{"CUtf8", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8},
+        Shown{"NotInstalled", terminal, {"LC_ALL=fr_FR.UTF-8"}, Line::utf8},
+        Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::utf8},
+        Shown{"Modifier", terminal, {"LC_ALL=en_US.UTF-8@euro"}, Line::utf8},
+        Shown{"Gbk", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk},
+        Shown{"Gb18030", terminal, {"LC_ALL=zh_CN.GB18030"}, Line::gbk},
+        Shown{"EucJp", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::euc_jp},
+        Shown{"Latin1LacksTheCharacters", terminal, {"LC_ALL=en_US.ISO-8859-1"}, Line::gbk},
+        Shown{"LcAllFirst", terminal, {"LC_ALL=zh_CN.GBK", "LC_CTYPE=C.UTF-8"}, Line::gbk},
+        Shown{"LcCtypeBeforeLang", terminal, {"LC_CTYPE=zh_CN.GBK", "LANG=C.UTF-8"}, Line::gbk},
+        Shown{"EmptyLcAllSkipped", terminal, {"LC_ALL=", "LANG=zh_CN.GBK"}, Line::gbk},
+        Shown{"Lang", terminal, {"LANG=ja_JP.EUC-JP"}, Line::euc_jp},
+        Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
+        Shown{"PipeEucJp", Output::pipe, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk}),
     case_name<Shown>);
 
 } // namespace
