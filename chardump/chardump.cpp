@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -86,8 +87,8 @@ int main(int argc, char **argv) {
     char last = '0';
     // Writes the position at o with fixed-size stores from digits, whose
     // overrun the next store covers; returns where it ends. One 16-byte store
-    // takes positions up to ten million billion; a second, for positions of up
-    // to 24 digits (more than any file can hold), costs nothing while unused,
+    // takes positions of up to 17 digits; a second, for positions of up to 25
+    // digits (more than any file can hold), costs nothing while unused,
     // where a 24-byte store on every line is a tenth slower. (Given by value,
     // lead and last stay in registers.)
     auto put_position = [&digits](char *o, std::size_t before, char unit) {
@@ -101,8 +102,15 @@ int main(int argc, char **argv) {
 
     // A block is listed in full before the next read, so memory stays the same
     // for any file; 16 KiB of input makes an output that stays in the cache.
-    // read() gives what is there, so a slow 2.txt (a FIFO, a terminal) shows
-    // each line as its byte arrives.
+    // read() gives what is there, and each block's lines go out in one write,
+    // unbuffered, so a slow 2.txt (a FIFO, a terminal) shows each line as its
+    // byte arrives, through a pipe too. A pipe is made 1 MiB where the kernel
+    // allows it, so that a block's lines fit in it whole and the next block is
+    // made while the reader copies; where it does not, the pipe stays as it is.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+#ifdef F_SETPIPE_SZ
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
     constexpr std::size_t block = 16384, line_max = 24 + 16;
     // Static, so that start-up does not touch (and probe) every page of them.
     static unsigned char in[block];

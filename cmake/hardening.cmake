@@ -55,8 +55,11 @@ if(NOT WIN32 AND NOT user_flags MATCHES "_FORTIFY_SOURCE")
 endif()
 
 # The same for the linker, in every build: read-only relocations, bound at
-# start-up, and on Windows no link time in the .exe.
-set(linking "-z,relro=relro" "-z,now=z,now|z,lazy" "--no-insert-timestamp=insert-timestamp")
+# start-up, and on Windows no link time in the .exe; and smaller programs that
+# start sooner, with unused sections dropped (most of the static C++ runtime,
+# in greet) and relative relocations packed.
+set(linking "-z,relro=relro" "-z,now=z,now|z,lazy" "--no-insert-timestamp=insert-timestamp"
+  "--gc-sections=gc-sections" "-z,pack-relative-relocs=pack-relative-relocs")
 foreach(pair IN LISTS linking)
   string(REGEX MATCH "^[^=]*" flag "${pair}")
   string(REGEX REPLACE "^[^=]*=" "" family "${pair}")

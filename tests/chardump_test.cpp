@@ -234,26 +234,32 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<Text>);
 
 // A 2.txt that is slow to come (here standard input, a pipe) is listed as it
-// comes: its writer holds it open until the lines of what it sent show at the
-// terminal.
-TEST(Chardump, SlowFileShownAsItComes) {
-    if (!testsupport::has_terminal) {
-        GTEST_SKIP() << "no pseudo-terminal here";
-    }
+// comes, at a terminal and through a pipe: its writer holds it open until the
+// lines of what it sent have arrived.
+class SlowFile : public testing::TestWithParam<Output> {};
+
+TEST_P(SlowFile, ShownAsItComes) {
+    const bool terminal = GetParam() == Output::terminal;
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/stdin to link 2.txt to";
+#endif
     Options o;
     o.input = "AB";
-    o.hold_input_until = "1\tB66\t\n";
-    o.output = Output::terminal;
+    o.hold_input_until = as_written("1\tB66\t\n");
+    o.output = GetParam();
     auto r = dump(
         [](const std::filesystem::path &file) {
             std::filesystem::create_symlink("/dev/stdin", file);
         },
         o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_TRUE(same_text(r.out, listing("AB", true)));
+    EXPECT_TRUE(same_text(r.out, terminal ? listing("AB", true) : as_written(listing("AB"))));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chardump, SlowFile, testing::Values(Output::terminal, Output::pipe),
+                         testing::PrintToStringParamName());
 
 // Each failing output, with an empty file and with one whose listing is far
 // longer than one write; a limited output fails in the middle of the listing.
