@@ -13,12 +13,13 @@
 #endif
 
 int main(int argc, char **argv) {
-    auto finish = [] {
-        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
-            return 0;
-        }
-        std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(errno));
+    // The first failure to write ends the program with one line on standard error.
+    auto write_error = [](int code) {
+        std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(code));
         return 1;
+    };
+    auto finish = [&] {
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
     };
 
     // With --help or --version alone (or /?, as on Windows), say what this is

@@ -5,26 +5,28 @@
 #include <iostream>
 
 int main(int argc, char **argv) {
+    // The first failure to write ends the program with one line on standard error.
+    auto write_error = [](int code) {
+        std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
+        return 1;
+    };
+    auto finish = [&] { return std::cout.flush() ? 0 : write_error(errno); };
+
     // With --help or --version alone (or /?, as on Windows), say what this is
-    // instead; other arguments are ignored, as they always were.
+    // and stop; other arguments are ignored, as they always were.
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
 #ifdef _WIN32
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
-    if (help) {
-        std::cout << "usage: greet [--help | --version]\n"
-                     "Writes hello and a line end to standard output.\n"
-                     "Manual: man greet (on Windows, README.txt beside the program).\n";
-    } else if (std::strcmp(arg, "--version") == 0) {
-        std::cout << "greet " CONSOLETOOLS_VERSION "\n";
-    } else {
-        std::cout << "hello\n";
+    if (help || std::strcmp(arg, "--version") == 0) {
+        std::cout << (help ? "usage: greet [--help | --version]\n"
+                             "Writes hello and a line end to standard output.\n"
+                             "Manual: man greet (on Windows, README.txt beside the program).\n"
+                           : "greet " CONSOLETOOLS_VERSION "\n");
+        return finish();
     }
 
-    if (!std::cout.flush()) {
-        std::fprintf(stderr, "greet: write error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    std::cout << "hello\n";
+    return finish();
 }

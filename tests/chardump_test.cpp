@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,13 +15,8 @@
 #include <string>
 #include <tuple>
 
-using testsupport::as_read;
-using testsupport::as_written;
-using testsupport::Options;
-using testsupport::Output;
-using testsupport::run;
-using testsupport::same_text;
-using testsupport::TempDir;
+// The tests' own support: the runner, the fixtures and the checks.
+using namespace testsupport;
 using namespace std::string_literals;
 
 namespace {
@@ -75,11 +71,6 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os) {
     *os << c.name;
-}
-
-// Every table's cases print, and are named, by their name.
-template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &p) {
-    return p.param.name;
 }
 
 class Listing : public testing::TestWithParam<Case> {};
@@ -203,7 +194,8 @@ TEST_P(AtTerminal, ShowsEveryByteAsText) {
     auto r = dump(GetParam().content, o);
     EXPECT_TRUE(same_text(r.out, listing(GetParam().content, true)));
     const auto raw = std::find_if(r.out.begin(), r.out.end(), [](char c) {
-        return (c >= 0 && c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || c < 0;
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\n') || b >= 0x7F;
     });
     EXPECT_EQ(raw, r.out.end()) << "a raw byte at " << raw - r.out.begin();
     EXPECT_TRUE(same_text(r.err, ""));
@@ -261,34 +253,70 @@ TEST_P(SlowFile, ShownAsItComes) {
 INSTANTIATE_TEST_SUITE_P(Chardump, SlowFile, testing::Values(Output::terminal, Output::pipe),
                          testing::PrintToStringParamName());
 
-// Each failing output, with an empty file and with one whose listing is far
-// longer than one write; a limited output fails in the middle of the listing.
-class WriteFailure : public testing::TestWithParam<Output> {};
+// Each failing output, with an empty file and with files whose listing is far
+// longer than one write; a limited output fails in the middle of the listing,
+// and takes the empty file's whole.
+struct Failing {
+    const char *name;
+    Output output;
+    std::size_t size; // of 2.txt, in bytes
+};
+
+void PrintTo(const Failing &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class WriteFailure : public testing::TestWithParam<Failing> {};
 
 TEST_P(WriteFailure, ReportedWithStatusOne) {
-    for (std::size_t size : {0u, 100000u, 1000000u}) {
-        const std::string content(size, 'x');
-        Options o;
-        o.output = GetParam();
-        o.output_limit = 1000000;
-        const std::string whole = as_written(listing(content));
-        if (GetParam() == Output::limited && whole.size() <= o.output_limit) {
-            continue; // fits: nothing fails
-        }
-        auto r = dump(content, o);
-        EXPECT_TRUE(
-            same_text(r.out, GetParam() == Output::limited ? whole.substr(0, o.output_limit) : ""))
-            << size << " bytes";
-        EXPECT_TRUE(testsupport::is_diagnostic(
-            r.err, "chardump: write error: ", testsupport::write_errnos(GetParam())))
-            << size << " bytes";
-        EXPECT_EQ(r.status, 1) << size << " bytes";
+    const std::string content(GetParam().size, 'x');
+    Options o;
+    o.output = GetParam().output;
+    o.output_limit = 1000000;
+    const std::string whole = as_written(listing(content));
+    auto r = dump(content, o);
+    if (o.output == Output::limited && whole.size() <= o.output_limit) {
+        EXPECT_TRUE(same_text(r.out, whole)); // it fits: nothing fails
+        EXPECT_TRUE(same_text(r.err, ""));
+        EXPECT_EQ(r.status, 0);
+        return;
     }
+    EXPECT_TRUE(
+        same_text(r.out, o.output == Output::limited ? whole.substr(0, o.output_limit) : ""));
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "chardump: write error: ", testsupport::write_errnos(o.output)));
+    EXPECT_EQ(r.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure,
-                         testing::Values(Output::full, Output::closed, Output::limited),
-                         testing::PrintToStringParamName());
+                         testing::Values(Failing{"FullEmpty", Output::full, 0},
+                                         Failing{"FullLong", Output::full, 100000},
+                                         Failing{"FullLonger", Output::full, 1000000},
+                                         Failing{"ClosedEmpty", Output::closed, 0},
+                                         Failing{"ClosedLong", Output::closed, 100000},
+                                         Failing{"ClosedLonger", Output::closed, 1000000},
+                                         Failing{"LimitedEmptyFits", Output::limited, 0},
+                                         Failing{"LimitedLong", Output::limited, 100000},
+                                         Failing{"LimitedLonger", Output::limited, 1000000}),
+                         case_name<Failing>);
+
+// When the reader of its output has gone (chardump | head), SIGPIPE ends
+// chardump on Linux, as it ends other Unix tools, without a message; Windows,
+// which has no signals, reports the write error.
+TEST(Chardump, ReaderGoneEndsTheListing) {
+    Options o;
+    o.output = Output::no_reader;
+    o.signal_expected = true;
+    auto r = dump(std::string(100000, 'x'), o);
+#ifdef _WIN32
+    EXPECT_TRUE(testsupport::is_diagnostic(
+        r.err, "chardump: write error: ", testsupport::write_errnos(o.output)));
+    EXPECT_EQ(r.status, 1);
+#else
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_TRUE(same_text(r.err, ""));
+#endif
+}
 
 // With a file that never ends, a failing output must stop the listing.
 class EndlessFile : public testing::TestWithParam<Output> {};

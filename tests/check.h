@@ -113,4 +113,9 @@ inline testing::AssertionResult is_diagnostic(const std::string &err, const std:
     return is_diagnostic(err, prefix, std::vector<int>{code});
 }
 
+// A table's cases are named by their field name, in every build.
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &p) {
+    return p.param.name;
+}
+
 } // namespace testsupport

@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
 #include <ostream>
 #include <string>
 #include <vector>
 
-using testsupport::as_written;
-using testsupport::Options;
-using testsupport::Output;
-using testsupport::run;
-using testsupport::same_text;
+// The tests' own support: the runner, the fixtures and the checks.
+using namespace testsupport;
 
 namespace {
 
@@ -22,11 +23,6 @@ const std::string bad_n = "countoff: n must be a whole number from 1 to 100\n";
 std::string result_line(int survivor) {
     return "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7" + std::to_string(survivor) +
            "\xBA\xC5\n";
-}
-
-// Every table's cases print, and are named, by their name.
-template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &p) {
-    return p.param.name;
 }
 
 struct Case {
@@ -87,17 +83,22 @@ TEST(Countoff, WholeOutputForTen) {
 }
 
 // Every roster size against the closed recurrence J(1) = 0, J(m) = (J(m-1) + 3) mod m.
-TEST(Countoff, EveryRosterSizeMatchesRecurrence) {
+class EveryRosterSize : public testing::TestWithParam<int> {};
+
+TEST_P(EveryRosterSize, MatchesRecurrence) {
     int last = 0;
-    for (int n = 1; n <= 100; n++) {
-        if (n > 1) {
-            last = (last + 3) % n;
-        }
-        auto r = run(PROGRAM, std::to_string(n) + "\n");
-        EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(last + 1)))) << "n = " << n;
-        EXPECT_EQ(r.status, 0) << "n = " << n;
+    for (int m = 2; m <= GetParam(); m++) {
+        last = (last + 3) % m;
     }
+    auto r = run(PROGRAM, std::to_string(GetParam()) + "\n");
+    EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(last + 1))));
+    EXPECT_EQ(r.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Countoff, EveryRosterSize, testing::Range(1, 101),
+                         [](const testing::TestParamInfo<int> &p) {
+                             return "n" + std::to_string(p.param);
+                         });
 
 struct Bad {
     const char *name;
@@ -202,6 +203,14 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
 #ifndef LOCALES
     GTEST_SKIP() << "no locales made for the tests (they need Debian's package locales)";
 #else
+    if (GetParam().line == Line::euc_jp) {
+        // A cross toolchain's C library comes without its code set converters.
+        const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+        if (cd == iconv_t(-1)) {
+            GTEST_SKIP() << "this C library has no converter to EUC-JP";
+        }
+        iconv_close(cd);
+    }
     Options o;
     o.input = "10\n";
     o.output = GetParam().output;

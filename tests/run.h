@@ -1,13 +1,17 @@
 // Runs a built program as a whole process and captures what it did: its
 // standard input, working directory, environment, standard output and error,
-// exit status, within a time and an output limit.
+// exit status, within a time and an output limit. A process that did not end
+// as a program should (it timed out, a signal ended it, it could not be
+// started, it wrote too much) fails the test, with a message that says so.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -16,19 +20,41 @@
 
 namespace testsupport {
 
-// Where the program's standard output goes.
-enum class Output {
-    pipe,     // captured into Result::out
-    full,     // every write fails: /dev/full, or on Windows a pipe nobody reads
-    closed,   // no standard output at all
-    limited,  // takes Options::output_limit bytes into Result::out, then every write fails
-    terminal, // a pseudo-terminal in raw mode, captured into Result::out (not on Windows)
-};
+// Where the program's standard output goes, on each kind of platform, and
+// the errno that a program's write to it sees (write_errnos):
+//
+//   Output     Linux and POSIX                    Windows                              errno
+//   pipe       a pipe, read into Result::out      the same                             -
+//   full       /dev/full                          a pipe whose reader has closed       ENOSPC;
+//   EPIPE or EINVAL closed     no descriptor 1                    no standard output handle EBADF;
+//   EBADF limited    a file that may grow to            a pipe read for output_limit bytes,  EFBIG;
+//   EPIPE or EINVAL
+//              output_limit bytes                 then closed
+//   no_reader  a pipe whose reader has closed:    the same, so the same as full        -; EPIPE or
+//   EINVAL
+//              SIGPIPE ends the program
+//   terminal   a pseudo-terminal in raw mode,     none                                 -
+//              read into Result::out
+//
+// (On Windows a pipe without a reader gives EPIPE or EINVAL, depending on
+// whether the write had begun when the reader left.) What a limited output
+// took is in Result::out.
+enum class Output { pipe, full, closed, limited, no_reader, terminal };
 
 inline void PrintTo(Output output, std::ostream *os) {
-    const char *names[] = {"pipe", "full", "closed", "limited", "terminal"};
+    const char *names[] = {"pipe", "full", "closed", "limited", "no_reader", "terminal"};
     *os << names[static_cast<int>(output)];
 }
+
+std::vector<int> write_errnos(Output output);
+constexpr int unreadable_input_errno = EBADF; // on both kinds of platform
+
+// Whether Output::terminal is there: Windows has no pseudo-terminal to give.
+#ifdef _WIN32
+constexpr bool has_terminal = false;
+#else
+constexpr bool has_terminal = true;
+#endif
 
 struct Options {
     std::vector<std::string> args; // arguments after the program's name
@@ -46,14 +72,9 @@ struct Options {
     std::string hold_input_until;
     // Changes to the environment: "NAME=value" sets NAME, a lone "NAME" removes it.
     std::vector<std::string> env;
+    // A signal may end the program without failing the test.
+    bool signal_expected = false;
 };
-
-// Whether Output::terminal is there: Windows has no pseudo-terminal to give.
-#ifdef _WIN32
-constexpr bool has_terminal = false;
-#else
-constexpr bool has_terminal = true;
-#endif
 
 struct Result {
     std::string out; // standard output bytes
@@ -61,7 +82,8 @@ struct Result {
     int status = -1; // exit status; -1 if the program did not exit by itself
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
-    bool too_long = false; // killed for writing more than max_output bytes
+    bool too_long = false;     // killed for writing more than max_output bytes
+    std::string start_failure; // why it could not be started, if it could not
 };
 
 // Past this much output (standard output and error together) the program is
@@ -69,13 +91,20 @@ struct Result {
 // machine's memory. The longest listing a test expects is about 14 MB.
 constexpr std::size_t max_output = std::size_t{64} << 20;
 
-// Kills the program and sets timed_out if it runs longer than this; Wine can
-// take seconds to start a process.
+// The seconds a program may run before it is killed and the test fails: 5,
+// or 15 under Wine, which can take seconds to start a process; times the
+// number in CONSOLETOOLS_TEST_TIME_SCALE, where it is set, for a slow machine
+// or an emulator.
+inline double time_limit() {
 #ifdef _WIN32
-constexpr int timeout_seconds = 15;
+    const double base = 15;
 #else
-constexpr int timeout_seconds = 5;
+    const double base = 5;
 #endif
+    const char *scale = std::getenv("CONSOLETOOLS_TEST_TIME_SCALE");
+    const double factor = scale != nullptr ? std::atof(scale) : 0;
+    return factor > 0 ? base * factor : base;
+}
 
 Result run(const std::filesystem::path &program, const Options &options = {});
 
@@ -84,13 +113,6 @@ inline Result run(const std::filesystem::path &program, std::string input) {
     options.input = std::move(input);
     return run(program, options);
 }
-
-// The errno behind each failure the runner causes, as the platform gives it
-// to the program: writing to each kind of failing output (on Windows a pipe
-// without a reader gives EPIPE or EINVAL, depending on whether the write had
-// begun when the reader left), and reading from Options::unreadable_input.
-std::vector<int> write_errnos(Output output);
-constexpr int unreadable_input_errno = EBADF; // on both kinds of platform
 
 #ifndef _WIN32
 // Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
@@ -118,8 +140,41 @@ inline std::vector<std::string> changed_environment(const std::vector<std::strin
     return result;
 }
 
-// For the runners: a program stopped for writing too much fails the test.
-inline void report_too_long(const Result &result) {
+// A signal's number and name, as "11 (SIGSEGV)".
+inline std::string signal_name(int signal) {
+    struct Name {
+        int signal;
+        const char *name;
+    };
+    static const Name names[] = {
+        {SIGABRT, "SIGABRT"}, {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},   {SIGINT, "SIGINT"},
+        {SIGSEGV, "SIGSEGV"}, {SIGTERM, "SIGTERM"},
+#ifndef _WIN32
+        {SIGBUS, "SIGBUS"},   {SIGHUP, "SIGHUP"},   {SIGKILL, "SIGKILL"}, {SIGPIPE, "SIGPIPE"},
+        {SIGQUIT, "SIGQUIT"}, {SIGTRAP, "SIGTRAP"}, {SIGXFSZ, "SIGXFSZ"}, {SIGALRM, "SIGALRM"},
+        {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+#endif
+    };
+    for (const Name &n : names) {
+        if (n.signal == signal) {
+            return std::to_string(signal) + " (" + n.name + ")";
+        }
+    }
+    return std::to_string(signal);
+}
+
+// For the runners: a process that did not end as a program should fails the
+// test, and the message says how it ended.
+inline void report(const Result &result, const Options &options) {
+    if (!result.start_failure.empty()) {
+        ADD_FAILURE() << "could not be started: " << result.start_failure;
+    }
+    if (result.timed_out) {
+        ADD_FAILURE() << "timed out after " << time_limit() << " s";
+    }
+    if (result.signal != 0 && !options.signal_expected) {
+        ADD_FAILURE() << "killed by signal " << signal_name(result.signal);
+    }
     if (result.too_long) {
         ADD_FAILURE() << "output longer than " << max_output << " bytes";
     }

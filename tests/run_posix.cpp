@@ -1,5 +1,7 @@
-// The process runner on Linux and other POSIX systems: fork and exec, and one
-// poll loop over the program's standard streams.
+// The process runner on Linux and other POSIX systems, in steps: what the
+// child gets (command line, environment), its standard streams for each
+// Output, the exchange of input and output over one poll loop, and the end
+// (status, signal, set-up failure, limits).
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +24,6 @@ extern char **environ;
 
 namespace testsupport {
 
-namespace {
-
-[[noreturn]] void fail(const std::string &what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-} // namespace
-
 // Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
 // are not echoed: master and slave, or the reason there is none.
 std::string open_terminal(int &master, int &slave) {
@@ -46,17 +40,29 @@ std::string open_terminal(int &master, int &slave) {
     return "";
 }
 
-Result run(const std::filesystem::path &program, const Options &options) {
-    // A program that exits without reading all its input must not kill the test with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        fail("pipe");
+std::vector<int> write_errnos(Output output) {
+    switch (output) {
+    case Output::full:
+        return {ENOSPC};
+    case Output::limited:
+        return {EFBIG};
+    case Output::no_reader:
+        return {EPIPE}; // where SIGPIPE is ignored
+    default:
+        return {EBADF};
     }
-    const std::string prog = program.string();
-    const std::string dir = options.dir.string();
-    // A program built for another machine starts through its emulator.
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The child's command line: a program built for another machine starts
+// through its emulator, whose words come "|"-separated from the build.
+std::vector<std::string> command_line(const std::filesystem::path &program,
+                                      const Options &options) {
     std::vector<std::string> words;
 #ifdef CONSOLETOOLS_EMULATOR
     for (std::string rest = CONSOLETOOLS_EMULATOR;;) {
@@ -68,182 +74,188 @@ Result run(const std::filesystem::path &program, const Options &options) {
         rest.erase(0, bar + 1);
     }
 #endif
-    words.push_back(prog);
-    std::vector<char *> argv;
-    for (const std::string &word : words) {
-        argv.push_back(const_cast<char *>(word.c_str()));
-    }
-    for (const std::string &arg : options.args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
+    words.push_back(program.string());
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    return words;
+}
+
+// The child's environment: this process's, changed as Options::env says.
+std::vector<std::string> environment(const Options &options) {
     std::vector<std::string> current;
     for (char **var = environ; *var != nullptr; var++) {
         current.emplace_back(*var);
     }
-    const std::vector<std::string> env = changed_environment(current, options.env);
-    std::vector<char *> envp;
-    for (const std::string &var : env) {
-        envp.push_back(const_cast<char *>(var.c_str()));
-    }
-    envp.push_back(nullptr);
+    return changed_environment(current, options.env);
+}
 
-    int terminal = -1, terminal_slave = -1;
+// What execve takes: pointers into words, then a null pointer.
+std::vector<char *> c_strings(const std::vector<std::string> &words) {
+    std::vector<char *> pointers;
+    for (const std::string &word : words) {
+        pointers.push_back(const_cast<char *>(word.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The pipes and files between the runner and the child: [0] reads, [1] writes.
+struct Streams {
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    int report[2] = {-1, -1};             // the child's set-up failure, if any
+    int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
+    int limited = -1;                     // Output::limited: the file written to
+};
+
+Streams open_streams(const Options &options) {
+    Streams s;
+    if (pipe2(s.in, O_CLOEXEC) != 0 || pipe2(s.out, O_CLOEXEC) != 0 ||
+        pipe2(s.err, O_CLOEXEC) != 0 || pipe2(s.report, O_CLOEXEC) != 0) {
+        fail("pipe");
+    }
     if (options.output == Output::terminal) {
-        const std::string why = open_terminal(terminal, terminal_slave);
+        const std::string why = open_terminal(s.terminal, s.terminal_end);
         if (!why.empty()) {
             throw std::runtime_error(why);
         }
     }
-
-    // A limited output is a file that may grow only so far; it is read back at the end.
-    int limited_fd = -1;
     if (options.output == Output::limited) {
+        // A file that may grow only so far; it is read back at the end.
         std::string name =
             (std::filesystem::temp_directory_path() / "consoletools-out-XXXXXX").string();
-        limited_fd = mkostemp(name.data(), O_CLOEXEC);
-        if (limited_fd < 0) {
+        s.limited = mkostemp(name.data(), O_CLOEXEC);
+        if (s.limited < 0) {
             fail("mkostemp");
         }
         unlink(name.c_str());
     }
+    return s;
+}
 
-    pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
+// In the child, between fork and exec, so with async-signal-safe calls only:
+// the working folder and the standard streams. Returns the step that failed,
+// or nullptr.
+const char *set_up_child(const Options &options, const Streams &s, const char *dir) {
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &action, nullptr);
+    if (*dir != '\0' && chdir(dir) != 0) {
+        return "chdir";
     }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
-        struct sigaction dfl = {};
-        dfl.sa_handler = SIG_DFL;
-        sigaction(SIGPIPE, &dfl, nullptr);
-        if (!dir.empty() && chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        int stdin_fd = options.unreadable_input ? open("/dev/null", O_WRONLY) : in[0];
-        if (stdin_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(err[1], 2) < 0) {
-            _exit(126);
-        }
-        switch (options.output) {
-        case Output::pipe:
-            if (dup2(out[1], 1) < 0) {
-                _exit(126);
-            }
-            break;
-        case Output::full: {
-            int fd = open("/dev/full", O_WRONLY);
-            if (fd < 0 || dup2(fd, 1) < 0) {
-                _exit(126);
-            }
-            break;
-        }
-        case Output::closed:
-            close(1);
-            break;
-        case Output::terminal:
-            if (dup2(terminal_slave, 1) < 0) {
-                _exit(126);
-            }
-            break;
-        case Output::limited: {
-            // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-            struct sigaction ign = {};
-            ign.sa_handler = SIG_IGN;
-            rlimit limit = {options.output_limit, options.output_limit};
-            if (dup2(limited_fd, 1) < 0 || sigaction(SIGXFSZ, &ign, nullptr) != 0 ||
-                setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(126);
-            }
-            break;
-        }
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+    const int in = options.unreadable_input ? open("/dev/null", O_WRONLY) : s.in[0];
+    if (in < 0 || dup2(in, 0) < 0 || dup2(s.err[1], 2) < 0) {
+        return "standard input or error";
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (terminal >= 0) {
-        // The output is read from the terminal's other end, until the program's
-        // end closes it.
-        close(terminal_slave);
-        close(out[0]);
-        out[0] = terminal;
+    int out = -1;
+    switch (options.output) {
+    case Output::pipe:
+    case Output::no_reader: // the runner closes its end
+        out = s.out[1];
+        break;
+    case Output::full:
+        out = open("/dev/full", O_WRONLY);
+        break;
+    case Output::closed:
+        close(1);
+        return nullptr;
+    case Output::terminal:
+        out = s.terminal_end;
+        break;
+    case Output::limited: {
+        // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+        action.sa_handler = SIG_IGN;
+        const rlimit limit = {options.output_limit, options.output_limit};
+        out = s.limited;
+        if (sigaction(SIGXFSZ, &action, nullptr) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return "output limit";
+        }
+        break;
     }
+    }
+    return out < 0 || dup2(out, 1) < 0 ? "standard output" : nullptr;
+}
 
-    Result result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+// Tells the runner, through the report pipe, which step failed and why.
+[[noreturn]] void report_and_exit(int fd, const char *step) {
+    const int code = errno;
+    if (write(fd, &code, sizeof code) == sizeof code) {
+        const ssize_t ignored = write(fd, step, std::strlen(step));
+        static_cast<void>(ignored);
+    }
+    _exit(127);
+}
+
+// Feeds the input and takes the output and error until the child has closed
+// them, or until it runs too long or writes too much, when it is killed.
+void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(time_limit() * 1000));
     std::size_t written = 0;
-    int in_fd = in[1];
+    int &in = s.in[1], &out = s.terminal >= 0 ? s.terminal : s.out[0], &err = s.err[0];
     if (options.unreadable_input) {
-        close(in_fd);
-        in_fd = -1;
-    } else if (fcntl(in_fd, F_SETFL, O_NONBLOCK) != 0) {
+        close(in);
+        in = -1;
+    } else if (fcntl(in, F_SETFL, O_NONBLOCK) != 0) {
         fail("fcntl");
     }
-    int out_fd = out[0], err_fd = err[0];
+    // Once the output has closed, waiting for a text on it is over.
     auto output_holds = [&](const std::string &text) {
-        return text.empty() || out_fd < 0 || result.out.find(text) != std::string::npos;
+        return text.empty() || out < 0 || result.out.find(text) != std::string::npos;
     };
-    while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
-        if (in_fd >= 0 && written == options.input.size() &&
-            output_holds(options.hold_input_until)) {
-            close(in_fd);
-            in_fd = -1;
+    auto close_fd = [](int &fd) {
+        close(fd);
+        fd = -1;
+    };
+    while (in >= 0 || out >= 0 || err >= 0) {
+        if (in >= 0 && written == options.input.size() && output_holds(options.hold_input_until)) {
+            close_fd(in);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timed_out = true;
             kill(pid, SIGKILL);
-            break;
+            return;
         }
-        // Once the output has closed, waiting for a text on it is over.
         const bool input_due = written < options.input.size() && output_holds(options.input_after);
-        pollfd fds[3] = {
-            {input_due ? in_fd : -1, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-        int ready = poll(fds, 3, static_cast<int>(left.count()));
+        pollfd fds[3] = {{input_due ? in : -1, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
+        const int ready = poll(fds, 3, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
         }
-        if (ready <= 0) {
-            continue;
-        }
-        if (fds[0].revents != 0) {
-            ssize_t n =
-                write(in_fd, options.input.data() + written, options.input.size() - written);
+        if (ready > 0 && fds[0].revents != 0) {
+            const ssize_t n =
+                write(in, options.input.data() + written, options.input.size() - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                close(in_fd); // EPIPE: the program stopped reading, which is its right
-                in_fd = -1;
+            } else if (errno != EAGAIN && errno != EINTR) {
+                close_fd(in); // EPIPE: the program stopped reading, which is its right
             }
         }
-        struct Sink {
-            int &fd;
-            std::string &bytes;
-        } sinks[2] = {{out_fd, result.out}, {err_fd, result.err}};
-        for (int s = 0; s < 2; s++) {
-            if (fds[s + 1].revents == 0) {
+        for (int k : {1, 2}) {
+            if (ready <= 0 || fds[k].revents == 0) {
                 continue;
             }
             char buf[65536];
-            ssize_t n = read(sinks[s].fd, buf, sizeof buf);
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
             if (n > 0) {
-                sinks[s].bytes.append(buf, static_cast<std::size_t>(n));
+                (k == 1 ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
             } else if (n == 0 || errno != EINTR) {
-                close(sinks[s].fd);
-                sinks[s].fd = -1;
+                close_fd(k == 1 ? out : err);
             }
         }
         if (result.out.size() + result.err.size() > max_output) {
             result.too_long = true;
             kill(pid, SIGKILL);
-            break;
+            return;
         }
     }
-    for (int fd : {in_fd, out_fd, err_fd}) {
+}
+
+// Waits for the child and records how it ended: its status or signal (unless
+// the runner killed it), the set-up failure it reported, and what a limited
+// output took.
+void finish(pid_t pid, Streams &s, Result &result) {
+    for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal}) {
         if (fd >= 0) {
             close(fd);
         }
@@ -261,21 +273,70 @@ Result run(const std::filesystem::path &program, const Options &options) {
             result.signal = WTERMSIG(status);
         }
     }
-    if (limited_fd >= 0) {
+    int code = 0;
+    char step[64] = {};
+    if (read(s.report[0], &code, sizeof code) == sizeof code &&
+        read(s.report[0], step, sizeof step - 1) >= 0) {
+        result.start_failure = std::string(step) + ": " + std::strerror(code);
+        result.status = -1;
+    }
+    close(s.report[0]);
+    if (s.limited >= 0) {
         char buf[65536];
         ssize_t n;
-        lseek(limited_fd, 0, SEEK_SET);
-        while ((n = read(limited_fd, buf, sizeof buf)) > 0) {
+        lseek(s.limited, 0, SEEK_SET);
+        while ((n = read(s.limited, buf, sizeof buf)) > 0) {
             result.out.append(buf, static_cast<std::size_t>(n));
         }
-        close(limited_fd);
+        close(s.limited);
     }
-    report_too_long(result);
-    return result;
 }
 
-std::vector<int> write_errnos(Output output) {
-    return {output == Output::full ? ENOSPC : output == Output::limited ? EFBIG : EBADF};
+} // namespace
+
+Result run(const std::filesystem::path &program, const Options &options) {
+    // A program that exits without reading all its input must not kill the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> words = command_line(program, options),
+                                   env = environment(options);
+    const std::vector<char *> argv = c_strings(words), envp = c_strings(env);
+    const std::string dir = options.dir.string();
+    Result result;
+    if (words[0] != program.string() && access(program.c_str(), X_OK) != 0) {
+        // An emulator would start, and fail with a status of its own.
+        result.start_failure = std::string("access: ") + std::strerror(errno);
+        report(result, options);
+        return result;
+    }
+    Streams s = open_streams(options);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        fail("fork");
+    }
+    if (pid == 0) {
+        const char *step = set_up_child(options, s, dir.c_str());
+        if (step == nullptr) {
+            execve(argv[0], argv.data(), envp.data());
+            step = "execve";
+        }
+        report_and_exit(s.report[1], step);
+    }
+    for (int fd : {s.in[0], s.out[1], s.err[1], s.report[1], s.terminal_end}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (s.terminal >= 0 || options.output == Output::no_reader) {
+        // The output comes from the terminal's other end, or goes nowhere.
+        close(s.out[0]);
+        s.out[0] = -1;
+    }
+
+    exchange(pid, options, s, result);
+    finish(pid, s, result);
+    report(result, options);
+    return result;
 }
 
 } // namespace testsupport

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using testsupport::as_written;
 using testsupport::is_diagnostic;
@@ -17,6 +19,7 @@ namespace {
 TEST(Helper, SignalIsNotSuccess) {
     testsupport::Options o;
     o.args = {"signal"};
+    o.signal_expected = true;
     auto r = testsupport::run(MISBEHAVE, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_NE(r.status, 0);
@@ -59,6 +62,46 @@ TEST(Helper, EndlessOutputIsStoppedAndFails) {
         std::string::npos)
         << message;
 }
+
+// Each way a process can fail to end as a program should is named in the one
+// failure it makes.
+struct Broken {
+    const char *name;
+    const char *program;
+    const char *arg;
+    std::string message;
+};
+
+void PrintTo(const Broken &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BrokenProcess : public testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenProcess, NamedInTheFailure) {
+    testsupport::Options o;
+    o.args = {GetParam().arg};
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        testsupport::run(GetParam().program, o);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+const std::vector<Broken> broken = {
+    {"Hangs", MISBEHAVE, "hang", "timed out after "},
+#ifndef _WIN32 // Windows has no signals
+    {"Signal", MISBEHAVE, "signal", "killed by signal " + testsupport::signal_name(SIGTERM)},
+#endif
+    {"Missing", MISBEHAVE "-missing", "", "could not be started: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Helper, BrokenProcess, testing::ValuesIn(broken),
+                         testsupport::case_name<Broken>);
 
 // A long output that differs in one line is reported by that line alone.
 TEST(Helper, LongOutputsDifferByTheirFirstLine) {

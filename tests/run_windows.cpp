@@ -1,5 +1,7 @@
-// The process runner on Windows: pipes and threads, and under Wine the build's
-// Unix paths.
+// The process runner on Windows, in steps: what the child gets (command line,
+// environment block; under Wine the build's Unix paths), its standard handles
+// for each Output, the exchange of input and output on three threads, and the
+// end (exit code, limits).
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -16,57 +18,38 @@
 
 namespace testsupport {
 
+std::vector<int> write_errnos(Output output) {
+    if (output == Output::closed) {
+        return {EBADF};
+    }
+    return {EPIPE, EINVAL}; // every other failing output is a pipe without a reader
+}
+
 namespace {
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-} // namespace
+// Under Wine the build's paths are Unix paths; Z: is the Unix root there.
+std::string windows_path(const std::filesystem::path &path) {
+    std::string s = path.string();
+    return !s.empty() && s[0] == '/' ? "Z:" + s : s;
+}
 
-Result run(const std::filesystem::path &program, const Options &options) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
-    if (!CreatePipe(&in_r, &in_w, &inherit, 0) || !CreatePipe(&out_r, &out_w, &inherit, 0) ||
-        !CreatePipe(&err_r, &err_w, &inherit, 0)) {
-        fail("CreatePipe");
-    }
-    // The parent's ends stay out of the child.
-    for (HANDLE h : {in_w, out_r, err_r}) {
-        SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
-    }
-
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in_r;
-    si.hStdOutput = out_w;
-    si.hStdError = err_w;
-    if (options.unreadable_input) {
-        si.hStdInput = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherit, OPEN_EXISTING, 0, nullptr);
-    }
-    if (options.output == Output::full) {
-        CloseHandle(out_r); // no reader: every write to the pipe fails
-        out_r = nullptr;
-    } else if (options.output == Output::closed) {
-        si.hStdOutput = INVALID_HANDLE_VALUE;
-    } else if (options.output == Output::terminal) {
-        throw std::runtime_error("Windows has no pseudo-terminal to give a program");
-    }
-
-    // Under Wine the build's paths are Unix paths; Z: is the Unix root there.
-    std::string prog = program.string();
-    if (!prog.empty() && prog[0] == '/') {
-        prog = "Z:" + prog;
-    }
-    // The tests' arguments hold no quotes or blanks, so quoting them is enough.
-    std::string command = "\"" + prog + "\"";
+// The child's command line; the tests' arguments hold no quotes or blanks, so
+// quoting them is enough.
+std::string command_line(const std::string &program, const Options &options) {
+    std::string command = "\"" + program + "\"";
     for (const std::string &arg : options.args) {
         command += " \"" + arg + "\"";
     }
-    std::string dir = options.dir.string();
-    // The environment block: each variable and a NUL, then a NUL.
+    return command;
+}
+
+// The child's environment block: this process's variables, changed as
+// Options::env says, each with a NUL, then a NUL.
+std::string environment_block(const Options &options) {
     std::vector<std::string> current;
     char *vars = GetEnvironmentStringsA();
     for (const char *var = vars; *var != '\0'; var += std::strlen(var) + 1) {
@@ -77,94 +60,149 @@ Result run(const std::filesystem::path &program, const Options &options) {
     for (const std::string &var : changed_environment(current, options.env)) {
         block += var + '\0';
     }
-    block += '\0';
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, block.data(),
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
-        fail("CreateProcess " + prog);
+    return block + '\0';
+}
+
+// The runner's ends of the child's standard handles, and the child's.
+struct Handles {
+    HANDLE in = nullptr, out = nullptr, err = nullptr; // the runner's ends
+    STARTUPINFOA child = {};
+};
+
+Handles open_handles(const Options &options) {
+    if (options.output == Output::terminal) {
+        throw std::runtime_error("Windows has no pseudo-terminal to give a program");
     }
-    CloseHandle(pi.hThread);
-    for (HANDLE h : {in_r, out_w, err_w}) {
-        CloseHandle(h);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    Handles h;
+    h.child.cb = sizeof h.child;
+    h.child.dwFlags = STARTF_USESTDHANDLES;
+    if (!CreatePipe(&h.child.hStdInput, &h.in, &inherit, 0) ||
+        !CreatePipe(&h.out, &h.child.hStdOutput, &inherit, 0) ||
+        !CreatePipe(&h.err, &h.child.hStdError, &inherit, 0)) {
+        fail("CreatePipe");
+    }
+    for (HANDLE end : {h.in, h.out, h.err}) {
+        SetHandleInformation(end, HANDLE_FLAG_INHERIT,
+                             0); // the runner's ends stay out of the child
     }
     if (options.unreadable_input) {
-        CloseHandle(si.hStdInput);
+        CloseHandle(h.child.hStdInput);
+        h.child.hStdInput = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, OPEN_EXISTING, 0, nullptr);
     }
+    if (options.output == Output::full || options.output == Output::no_reader) {
+        CloseHandle(h.out); // no reader: every write to the pipe fails
+        h.out = nullptr;
+    } else if (options.output == Output::closed) {
+        CloseHandle(h.child.hStdOutput);
+        h.child.hStdOutput = INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
 
-    Result result;
-    // The input waits, if asked, for a text on the output; the reader tells it
-    // what has come, and that no more will. A pipe takes more than a limited
-    // output should, so there the input waits until the output has been cut,
-    // and whatever the program writes after reading it fails.
+// What the three threads share: the output so far, and whether more can come.
+struct Exchange {
     std::mutex mutex;
-    std::condition_variable more_output;
+    std::condition_variable changed;
     bool output_done = false;
-    std::thread writer([&] {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            more_output.wait(lock, [&] {
-                if (options.output == Output::limited || output_done) {
-                    return output_done;
-                }
-                return options.input_after.empty() ||
-                       result.out.find(options.input_after) != std::string::npos;
-            });
-        }
-        DWORD n;
-        WriteFile(in_w, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
-                  nullptr); // fails if the program stops reading, which is its right
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            more_output.wait(lock, [&] {
-                return output_done || options.hold_input_until.empty() ||
-                       result.out.find(options.hold_input_until) != std::string::npos;
-            });
-        }
-        CloseHandle(in_w);
-    });
-    // Keeps what a reader took and says whether to read on: past max_output,
-    // of both outputs together, the program is ended.
-    auto keep = [&](std::string &bytes, const char *buf, DWORD n) {
-        std::lock_guard<std::mutex> lock(mutex);
+};
+
+// The input waits, if asked, for a text on the output, then stays open, if
+// asked, until another shows. A pipe takes more than a limited output should,
+// so a limited output's input waits until the output has been cut, and what
+// the program writes after reading it fails.
+void feed(HANDLE in, const Options &options, Exchange &x, const Result &result) {
+    auto holds = [&](const std::string &text) {
+        return x.output_done || text.empty() || result.out.find(text) != std::string::npos;
+    };
+    {
+        std::unique_lock<std::mutex> lock(x.mutex);
+        x.changed.wait(lock, [&] {
+            return options.output == Output::limited ? x.output_done : holds(options.input_after);
+        });
+    }
+    DWORD n;
+    WriteFile(in, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
+              nullptr); // fails if the program stops reading, which is its right
+    {
+        std::unique_lock<std::mutex> lock(x.mutex);
+        x.changed.wait(lock, [&] { return holds(options.hold_input_until); });
+    }
+    CloseHandle(in);
+}
+
+// Reads from into bytes, at most limit bytes of it, until the pipe closes; past
+// max_output, of both outputs together, the program is ended.
+void drain(HANDLE from, std::string &bytes, std::size_t limit, HANDLE process, Exchange &x,
+           Result &result) {
+    char buf[65536];
+    DWORD n;
+    while (limit > 0 &&
+           ReadFile(from, buf, static_cast<DWORD>(std::min(sizeof buf, limit)), &n, nullptr) &&
+           n > 0) {
+        limit -= n;
+        std::lock_guard<std::mutex> lock(x.mutex);
         bytes.append(buf, n);
-        more_output.notify_all();
+        x.changed.notify_all();
         if (result.out.size() + result.err.size() > max_output) {
             result.too_long = true;
-            TerminateProcess(pi.hProcess, 1);
-            return false;
+            TerminateProcess(process, 1);
+            return;
         }
-        return true;
-    };
-    std::thread out_reader([&] {
-        // A limited output takes its bytes, then has no reader, so writes fail.
-        std::size_t left =
-            options.output == Output::limited ? options.output_limit : static_cast<std::size_t>(-1);
-        char buf[65536];
-        DWORD n;
-        while (out_r != nullptr && left > 0 &&
-               ReadFile(out_r, buf, static_cast<DWORD>(std::min(sizeof buf, left)), &n, nullptr) &&
-               n > 0) {
-            left -= n;
-            if (!keep(result.out, buf, n)) {
-                break;
+    }
+}
+
+} // namespace
+
+Result run(const std::filesystem::path &program, const Options &options) {
+    const std::string prog = windows_path(program), dir = options.dir.string();
+    std::string command = command_line(prog, options), env = environment_block(options);
+    Handles h = open_handles(options);
+    Result result;
+    PROCESS_INFORMATION pi;
+    const bool started =
+        CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, env.data(),
+                       dir.empty() ? nullptr : dir.c_str(), &h.child, &pi);
+    if (!started) {
+        result.start_failure =
+            std::system_category().message(static_cast<int>(GetLastError())) + " (" + prog + ")";
+    }
+    for (HANDLE end : {h.child.hStdInput, h.child.hStdOutput, h.child.hStdError}) {
+        if (end != INVALID_HANDLE_VALUE) {
+            CloseHandle(end);
+        }
+    }
+    if (!started) {
+        for (HANDLE end : {h.in, h.out, h.err}) {
+            if (end != nullptr) {
+                CloseHandle(end);
             }
         }
-        if (options.output == Output::limited) {
-            CloseHandle(out_r);
-            out_r = nullptr;
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        output_done = true;
-        more_output.notify_all();
-    });
-    std::thread err_reader([&] {
-        char buf[65536];
-        DWORD n;
-        while (ReadFile(err_r, buf, sizeof buf, &n, nullptr) && n > 0 && keep(result.err, buf, n)) {
-        }
-    });
+        report(result, options);
+        return result;
+    }
+    CloseHandle(pi.hThread);
 
-    if (WaitForSingleObject(pi.hProcess, timeout_seconds * 1000) != WAIT_OBJECT_0) {
+    Exchange x;
+    std::thread writer([&] { feed(h.in, options, x, result); });
+    std::thread out_reader([&] {
+        if (h.out != nullptr) {
+            // A limited output takes its bytes, then has no reader, so writes fail.
+            drain(h.out, result.out,
+                  options.output == Output::limited ? options.output_limit : std::size_t(-1),
+                  pi.hProcess, x, result);
+            CloseHandle(h.out);
+        }
+        std::lock_guard<std::mutex> lock(x.mutex);
+        x.output_done = true;
+        x.changed.notify_all();
+    });
+    std::thread err_reader(
+        [&] { drain(h.err, result.err, std::size_t(-1), pi.hProcess, x, result); });
+
+    const auto limit = static_cast<DWORD>(time_limit() * 1000);
+    if (WaitForSingleObject(pi.hProcess, limit) != WAIT_OBJECT_0) {
         result.timed_out = true;
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, INFINITE);
@@ -175,23 +213,12 @@ Result run(const std::filesystem::path &program, const Options &options) {
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hProcess);
-    for (HANDLE h : {out_r, err_r}) {
-        if (h != nullptr) {
-            CloseHandle(h);
-        }
-    }
+    CloseHandle(h.err);
     if (!result.timed_out && !result.too_long) {
         result.status = static_cast<int>(code);
     }
-    report_too_long(result);
+    report(result, options);
     return result;
-}
-
-std::vector<int> write_errnos(Output output) {
-    if (output == Output::closed) {
-        return {EBADF};
-    }
-    return {EPIPE, EINVAL};
 }
 
 } // namespace testsupport

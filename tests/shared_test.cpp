@@ -1,6 +1,7 @@
 // What the three programs share, as one table: the programs are its rows, and
-// each test below is a column: --help, --version, a failing output for either,
-// other arguments ignored, and a failing output on an ordinary run.
+// each test below is a column, cut into cells by its arguments or outputs:
+// --help, --version, a failing output for either, other arguments ignored, and
+// a failing output on an ordinary run.
 #include "check.h"
 #include "fixtures.h"
 #include "run.h"
@@ -9,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using testsupport::as_written;
@@ -40,28 +42,64 @@ testsupport::Result run(const Program &p, Options o) {
     return testsupport::run(p.path, o);
 }
 
-class Shared : public testing::TestWithParam<Program> {};
+// The three programs, each with one ordinary run.
+const std::vector<Program> programs = {
+    {"countoff", COUNTOFF, "10\n", "",
+     "input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
+     "4\xBA\xC5\n"},
+    {"chardump", CHARDUMP, "", "AB", "0\tA65\t\n1\tB66\t\n2\t\xFF-1\t\n2\n"},
+    {"greet", GREET, "", "", "hello\n"},
+};
 
-TEST_P(Shared, HelpNamesTheOptionsAndTheManual) {
-    std::vector<std::string> helps = {"--help"};
-#ifdef _WIN32
-    helps.push_back("/?"); // as Windows console programs have it
-#endif
-    const std::string name = GetParam().name;
-    for (const std::string &arg : helps) {
-        Options o;
-        o.args = {arg};
-        auto r = run(GetParam(), o);
-        EXPECT_EQ(r.out.rfind(as_written("usage: " + name + " [--help | --version]\n"), 0), 0u)
-            << arg << ": " << testsupport::shown(r.out);
-        EXPECT_NE(r.out.find("man " + name), std::string::npos) << testsupport::shown(r.out);
-        EXPECT_EQ(r.out.empty() ? 0 : r.out.back(), '\n');
-        EXPECT_TRUE(same_text(r.err, ""));
-        EXPECT_EQ(r.status, 0);
-    }
+// A column of the table: one argument list, named.
+struct Args {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Args &a, std::ostream *os) {
+    *os << a.name;
 }
 
-TEST_P(Shared, VersionIsNameAndNumber) {
+// A cell is named by its program and its column.
+template <typename Column>
+std::string cell_name(const testing::TestParamInfo<std::tuple<Program, Column>> &p) {
+    return std::string(std::get<0>(p.param).name) + "_" +
+           testing::PrintToString(std::get<1>(p.param));
+}
+
+using Cell = std::tuple<Program, Args>;
+
+class Help : public testing::TestWithParam<Cell> {};
+
+TEST_P(Help, NamesTheOptionsAndTheManual) {
+    const auto &[program, args] = GetParam();
+    const std::string name = program.name;
+    Options o;
+    o.args = args.args;
+    auto r = run(program, o);
+    EXPECT_EQ(r.out.rfind(as_written("usage: " + name + " [--help | --version]\n"), 0), 0u)
+        << testsupport::shown(r.out);
+    EXPECT_NE(r.out.find("man " + name), std::string::npos) << testsupport::shown(r.out);
+    EXPECT_EQ(r.out.empty() ? 0 : r.out.back(), '\n');
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
+
+const std::vector<Args> helps = {
+    {"help", {"--help"}},
+#ifdef _WIN32
+    {"slash", {"/?"}}, // as Windows console programs have it
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, Help,
+                         testing::Combine(testing::ValuesIn(programs), testing::ValuesIn(helps)),
+                         cell_name<Args>);
+
+class Version : public testing::TestWithParam<Program> {};
+
+TEST_P(Version, IsNameAndNumber) {
     Options o;
     o.args = {"--version"};
     auto r = run(GetParam(), o);
@@ -71,60 +109,76 @@ TEST_P(Shared, VersionIsNameAndNumber) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_P(Shared, HelpOrVersionWriteErrorReported) {
-    for (const char *arg : {"--help", "--version"}) {
-        Options o;
-        o.args = {arg};
-        o.output = Output::full;
-        auto r = run(GetParam(), o);
-        EXPECT_TRUE(testsupport::is_diagnostic(r.err,
-                                               GetParam().name + std::string(": write error: "),
-                                               testsupport::write_errnos(Output::full)))
-            << arg;
-        EXPECT_EQ(r.status, 1) << arg;
-    }
+INSTANTIATE_TEST_SUITE_P(Programs, Version, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<Program> &p) {
+                             return std::string(p.param.name);
+                         });
+
+class HelpOrVersionToFullOutput : public testing::TestWithParam<Cell> {};
+
+TEST_P(HelpOrVersionToFullOutput, WriteErrorReported) {
+    const auto &[program, args] = GetParam();
+    Options o;
+    o.args = args.args;
+    o.output = Output::full;
+    auto r = run(program, o);
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, program.name + std::string(": write error: "),
+                                           testsupport::write_errnos(Output::full)));
+    EXPECT_EQ(r.status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, HelpOrVersionToFullOutput,
+                         testing::Combine(testing::ValuesIn(programs),
+                                          testing::Values(Args{"help", {"--help"}},
+                                                          Args{"version", {"--version"}})),
+                         cell_name<Args>);
 
 // Anything but a lone --help or --version changes nothing.
-TEST_P(Shared, OtherArgumentsIgnored) {
-    const std::vector<std::vector<std::string>> ignored = {
-        {"-h"},          {"--HELP"},         {"--helpme"}, {"--version=1"},
-        {"--help", "x"}, {"x", "--version"}, {"-"},        {""},
+class OtherArguments : public testing::TestWithParam<Cell> {};
+
+TEST_P(OtherArguments, Ignored) {
+    const auto &[program, args] = GetParam();
+    Options o;
+    o.args = args.args;
+    auto r = run(program, o);
+    EXPECT_TRUE(same_text(r.out, as_written(program.output)));
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
+
+const std::vector<Args> ignored = {
+    {"ShortH", {"-h"}},
+    {"UpperCaseHelp", {"--HELP"}},
+    {"HelpMe", {"--helpme"}},
+    {"VersionWithValue", {"--version=1"}},
+    {"HelpThenMore", {"--help", "x"}},
+    {"VersionSecond", {"x", "--version"}},
+    {"Dash", {"-"}},
+    {"Empty", {""}},
 #ifndef _WIN32
-        {"/?"}, // help only on Windows
+    {"Slash", {"/?"}}, // help only on Windows
 #endif
-    };
-    for (const auto &args : ignored) {
-        Options o;
-        o.args = args;
-        auto r = run(GetParam(), o);
-        const std::string given = args.size() == 1 ? args[0] : args[0] + " " + args[1];
-        EXPECT_TRUE(same_text(r.out, as_written(GetParam().output))) << "arguments: " << given;
-        EXPECT_TRUE(same_text(r.err, "")) << "arguments: " << given;
-        EXPECT_EQ(r.status, 0) << "arguments: " << given;
-    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, OtherArguments,
+                         testing::Combine(testing::ValuesIn(programs), testing::ValuesIn(ignored)),
+                         cell_name<Args>);
+
+class FailingOutput : public testing::TestWithParam<std::tuple<Program, Output>> {};
+
+TEST_P(FailingOutput, WriteErrorReported) {
+    const auto &[program, output] = GetParam();
+    Options o;
+    o.output = output;
+    auto r = run(program, o);
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, program.name + std::string(": write error: "),
+                                           testsupport::write_errnos(output)));
+    EXPECT_EQ(r.status, 1);
 }
 
-TEST_P(Shared, WriteFailureReported) {
-    for (Output output : {Output::full, Output::closed}) {
-        Options o;
-        o.output = output;
-        auto r = run(GetParam(), o);
-        EXPECT_TRUE(testsupport::is_diagnostic(r.err,
-                                               GetParam().name + std::string(": write error: "),
-                                               testsupport::write_errnos(output)))
-            << testing::PrintToString(output);
-        EXPECT_EQ(r.status, 1) << testing::PrintToString(output);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, Shared,
-    testing::Values(Program{"countoff", COUNTOFF, "10\n", "",
-                            "input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
-                            "4\xBA\xC5\n"},
-                    Program{"chardump", CHARDUMP, "", "AB", "0\tA65\t\n1\tB66\t\n2\t\xFF-1\t\n2\n"},
-                    Program{"greet", GREET, "", "", "hello\n"}),
-    [](const testing::TestParamInfo<Program> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, FailingOutput,
+                         testing::Combine(testing::ValuesIn(programs),
+                                          testing::Values(Output::full, Output::closed)),
+                         cell_name<Output>);
 
 } // namespace
