@@ -24,5 +24,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime ${WINE_PROGRAM})
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime ${WINE_PROGRAM})
 endif()

@@ -1,7 +1,9 @@
 // Fails in the ways the process helper must catch, for the helper's own tests:
 // "signal" ends by a signal, "endless" writes a listing line forever, "hang"
 // never ends.
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -12,8 +14,13 @@ int main(int argc, char **argv) {
         std::raise(SIGTERM);
     }
     if (std::strcmp(how, "endless") == 0) {
+        // In large writes, so that the cap is reached in a moment on any machine.
+        static char lines[1 << 20];
+        for (std::size_t i = 0; i + 8 <= sizeof lines; i += 8) {
+            std::memcpy(lines + i, "0\tA65\t\n", 8);
+        }
         for (;;) {
-            std::fputs("0\tA65\t\n", stdout);
+            std::fwrite(lines, 1, sizeof lines, stdout);
         }
     }
     if (std::strcmp(how, "hang") == 0) {
