@@ -35,6 +35,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 
 # Packages with the same bytes from the same sources (see at_packing.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/at_packing.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/after_packing.cmake)
 set(CPACK_CONSOLETOOLS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CONSOLETOOLS_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
