@@ -200,7 +200,9 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     if (GetParam().output == Output::terminal && !testsupport::has_terminal) {
         GTEST_SKIP() << "no pseudo-terminal here";
     }
-#ifndef LOCALES
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows no locale is read: a console gets text, anything else GBK";
+#elif !defined(LOCALES)
     GTEST_SKIP() << "no locales made for the tests (they need Debian's package locales)";
 #else
     if (GetParam().line == Line::euc_jp) {
