@@ -17,10 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static, so that each .exe needs no DLL beside it but the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests and their discovery run the .exe files under Wine, in a prefix of the
-# build folder's own and without Wine's messages; its runtime folder is the
-# build's too, where a session has none. Building the .exe files alone needs
-# no Wine.
+# Tests and their discovery run the .exe files under Wine, with a prefix and
+# a runtime folder of the build folder's own (so that it neither needs nor
+# touches the user's), without Wine's messages or menu entries. Building the
+# .exe files alone needs no Wine.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all

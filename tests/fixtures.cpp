@@ -135,8 +135,7 @@ FailingFile::FailingFile(const std::filesystem::path &path, const std::string &b
         throw std::system_error(errno, std::generic_category(), "write to pseudo-terminal");
     }
     // The bytes pass to the terminal's side a moment after the write.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long>(time_limit() * 1000));
+    const auto deadline = std::chrono::steady_clock::now() + time_limit();
     while (unread(slave_) < static_cast<int>(bytes.size()) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

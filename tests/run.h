@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -91,19 +92,19 @@ struct Result {
 // machine's memory. The longest listing a test expects is about 14 MB.
 constexpr std::size_t max_output = std::size_t{64} << 20;
 
-// The seconds a program may run before it is killed and the test fails: 5,
-// or 15 under Wine, which can take seconds to start a process; times the
+// How long a program may run before it is killed and the test fails: 5 s,
+// or 15 s under Wine, which can take seconds to start a process; times the
 // number in CONSOLETOOLS_TEST_TIME_SCALE, where it is set, for a slow machine
 // or an emulator.
-inline double time_limit() {
+inline std::chrono::milliseconds time_limit() {
 #ifdef _WIN32
-    const double base = 15;
+    const double base = 15000;
 #else
-    const double base = 5;
+    const double base = 5000;
 #endif
     const char *scale = std::getenv("CONSOLETOOLS_TEST_TIME_SCALE");
     const double factor = scale != nullptr ? std::atof(scale) : 0;
-    return factor > 0 ? base * factor : base;
+    return std::chrono::milliseconds(static_cast<long>(factor > 0 ? base * factor : base));
 }
 
 Result run(const std::filesystem::path &program, const Options &options = {});
@@ -170,7 +171,8 @@ inline void report(const Result &result, const Options &options) {
         ADD_FAILURE() << "could not be started: " << result.start_failure;
     }
     if (result.timed_out) {
-        ADD_FAILURE() << "timed out after " << time_limit() << " s";
+        ADD_FAILURE() << "timed out after " << std::chrono::duration<double>(time_limit()).count()
+                      << " s";
     }
     if (result.signal != 0 && !options.signal_expected) {
         ADD_FAILURE() << "killed by signal " << signal_name(result.signal);

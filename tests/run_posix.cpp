@@ -187,8 +187,7 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
 // Feeds the input and takes the output and error until the child has closed
 // them, or until it runs too long or writes too much, when it is killed.
 void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long>(time_limit() * 1000));
+    const auto deadline = std::chrono::steady_clock::now() + time_limit();
     std::size_t written = 0;
     int &in = s.in[1], &out = s.terminal >= 0 ? s.terminal : s.out[0], &err = s.err[0];
     if (options.unreadable_input) {

@@ -201,7 +201,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
     std::thread err_reader(
         [&] { drain(h.err, result.err, std::size_t(-1), pi.hProcess, x, result); });
 
-    const auto limit = static_cast<DWORD>(time_limit() * 1000);
+    const auto limit = static_cast<DWORD>(time_limit().count());
     if (WaitForSingleObject(pi.hProcess, limit) != WAIT_OBJECT_0) {
         result.timed_out = true;
         TerminateProcess(pi.hProcess, 1);
