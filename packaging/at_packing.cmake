@@ -56,4 +56,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     string(REGEX REPLACE ":${CPACK_CONSOLETOOLS_DEB_ARCH}([ ,]|$)" "\\1"
       CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
   endif()
+  # A program with packed relative relocations needs glibc 2.36 or later
+  # (GLIBC_ABI_DT_RELR), which no symbol it uses tells dpkg-shlibdeps.
+  foreach(program IN LISTS CPACK_CONSOLETOOLS_PROGRAMS)
+    file(STRINGS ${program} relr REGEX "^GLIBC_ABI_DT_RELR$" LIMIT_COUNT 1)
+    if(relr AND CPACK_DEBIAN_PACKAGE_DEPENDS MATCHES "libc6 \\(>= ([0-9.]+)\\)"
+       AND CMAKE_MATCH_1 VERSION_LESS 2.36)
+      string(REPLACE "libc6 (>= ${CMAKE_MATCH_1})" "libc6 (>= 2.36)"
+        CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
+    endif()
+  endforeach()
 endif()
