@@ -9,8 +9,32 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+// Whether standard output is the file fp reads, and that file has bytes to
+// read: each line written would then be read in turn and listed again, and
+// the file would grow until the disk is full. The same file is the same
+// device and inode, or the same volume and file index on Windows (a hard
+// link too); an empty one, as "chardump > 2.txt" leaves it, is listed.
+static bool reads_own_output(std::FILE *fp) {
+    // With standard output closed, 2.txt itself may have been opened as 1.
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION in, out;
+    return _fileno(fp) != 1 &&
+           GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))), &in) &&
+           GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &out) &&
+           in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
+           in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow &&
+           (in.nFileSizeHigh != 0 || in.nFileSizeLow != 0);
+#else
+    struct stat in, out;
+    return fileno(fp) != STDOUT_FILENO && fstat(fileno(fp), &in) == 0 &&
+           fstat(STDOUT_FILENO, &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino &&
+           in.st_size > 0;
+#endif
+}
 
 int main(int argc, char **argv) {
     // The first failure to write ends the program with one line on standard error.
@@ -45,6 +69,10 @@ int main(int argc, char **argv) {
 
     std::FILE *fp = std::fopen("2.txt", "r");
     int error = fp == nullptr ? errno : 0; // the first failure to open or read 2.txt
+    if (fp != nullptr && reads_own_output(fp)) {
+        std::fputs("chardump: 2.txt: input file is output file\n", stderr);
+        return 1; // before a byte is read or written, so 2.txt stays as it was
+    }
 
     // What follows the position on a line, by byte: a tab, the byte, its code as
     // a signed char, a tab, a line feed. The end-of-file line uses the one for FF.

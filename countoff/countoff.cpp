@@ -13,7 +13,22 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <strings.h>
 #include <unistd.h>
+#endif
+
+#ifndef _WIN32
+// Whether a code set is ASCII, which the C locale has, by any of the names that
+// C libraries give it (glibc ANSI_X3.4-1968, musl ASCII, the BSDs US-ASCII).
+static bool is_ascii(const char *codeset) {
+    for (const char *name : {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "US_ASCII",
+                             "ISO646-US", "ISO_646.IRV:1991", "646"}) {
+        if (strcasecmp(codeset, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 #endif
 
 int main(int argc, char **argv) {
@@ -120,16 +135,14 @@ int main(int argc, char **argv) {
     // resolves the locale (without setlocale, so that the scan above kept the C
     // locale). In the C locale, also where the locale named is not installed,
     // the terminal is almost always UTF-8. A code set that lacks one of the
-    // characters gets the GBK bytes.
+    // characters gets the GBK bytes; so do pipes and files, whatever the locale.
     const char *utf8_head =
                    "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF",
                *utf8_tail = "\xE5\x8F\xB7\n";
     char local_head[64], local_tail[16];
     const bool terminal = isatty(STDOUT_FILENO) != 0;
     locale_t locale = terminal ? newlocale(LC_CTYPE_MASK, "", locale_t{}) : locale_t{};
-    const char *codeset = !terminal              ? "GBK"
-                          : locale != locale_t{} ? nl_langinfo_l(CODESET, locale)
-                                                 : "ANSI_X3.4-1968";
+    const char *codeset = locale != locale_t{} ? nl_langinfo_l(CODESET, locale) : "";
     // Converts from (UTF-8) into to, of size size, in the code set; false where
     // the code set lacks a character.
     auto convert = [codeset](const char *from, char *to, std::size_t size) {
@@ -144,10 +157,11 @@ int main(int argc, char **argv) {
         *to = '\0';
         return done;
     };
-    if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    if (terminal &&
+        (locale == locale_t{} || std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset))) {
         head = utf8_head;
         tail = utf8_tail;
-    } else if (std::strncmp(codeset, "GB", 2) != 0 && // GBK, GB2312 and GB18030 have the bytes
+    } else if (terminal && std::strncmp(codeset, "GB", 2) != 0 && // GBK, GB18030 have the bytes
                convert(utf8_head, local_head, sizeof local_head) &&
                convert(utf8_tail, local_tail, sizeof local_tail)) {
         head = local_head;

@@ -36,23 +36,36 @@ testsupport::Result dump(const std::string &content, Options o = {}) {
                 o);
 }
 
-// A byte as a terminal is given it: printable ASCII as it is, the rest in cat
-// -v's notation.
-std::string visible(char c) {
-    auto b = static_cast<unsigned char>(c);
-    std::string s = b >= 0x80 ? "M-" : "";
-    b &= 0x7F;
-    if (b < 0x20 || b == 0x7F) {
-        return s + '^' + static_cast<char>(b ^ 0x40);
-    }
-    return s + static_cast<char>(b);
-}
+// How a terminal is shown each byte, 00 to FF, sixteen to a row: printable
+// ASCII as it is, 00 to 1F as ^@ to ^_ (a tab as ^I, a line feed as ^J), DEL
+// as ^?, and 80 to FF as M- and the same for the byte less 80.
+// clang-format off
+const char *const shown_at_terminal[256] = {
+    "^@", "^A", "^B", "^C", "^D", "^E", "^F", "^G", "^H", "^I", "^J", "^K", "^L", "^M", "^N", "^O", // 00
+    "^P", "^Q", "^R", "^S", "^T", "^U", "^V", "^W", "^X", "^Y", "^Z", "^[", "^\\", "^]", "^^", "^_", // 10
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", // 20
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", // 30
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", // 40
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_", // 50
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", // 60
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "^?", // 70
+    "M-^@", "M-^A", "M-^B", "M-^C", "M-^D", "M-^E", "M-^F", "M-^G", "M-^H", "M-^I", "M-^J", "M-^K", "M-^L", "M-^M", "M-^N", "M-^O", // 80
+    "M-^P", "M-^Q", "M-^R", "M-^S", "M-^T", "M-^U", "M-^V", "M-^W", "M-^X", "M-^Y", "M-^Z", "M-^[", "M-^\\", "M-^]", "M-^^", "M-^_", // 90
+    "M- ", "M-!", "M-\"", "M-#", "M-$", "M-%", "M-&", "M-'", "M-(", "M-)", "M-*", "M-+", "M-,", "M--", "M-.", "M-/", // A0
+    "M-0", "M-1", "M-2", "M-3", "M-4", "M-5", "M-6", "M-7", "M-8", "M-9", "M-:", "M-;", "M-<", "M-=", "M->", "M-?", // B0
+    "M-@", "M-A", "M-B", "M-C", "M-D", "M-E", "M-F", "M-G", "M-H", "M-I", "M-J", "M-K", "M-L", "M-M", "M-N", "M-O", // C0
+    "M-P", "M-Q", "M-R", "M-S", "M-T", "M-U", "M-V", "M-W", "M-X", "M-Y", "M-Z", "M-[", "M-\\", "M-]", "M-^", "M-_", // D0
+    "M-`", "M-a", "M-b", "M-c", "M-d", "M-e", "M-f", "M-g", "M-h", "M-i", "M-j", "M-k", "M-l", "M-m", "M-n", "M-o", // E0
+    "M-p", "M-q", "M-r", "M-s", "M-t", "M-u", "M-v", "M-w", "M-x", "M-y", "M-z", "M-{", "M-|", "M-}", "M-~", "M-^?", // F0
+};
+// clang-format on
 
 // The listing built the long way, for fixtures too large to spell out; at a
 // terminal, with each character as it is shown there.
 std::string listing(const std::string &content, bool terminal = false) {
     auto line = [terminal](std::size_t i, char c) {
-        return std::to_string(i) + "\t" + (terminal ? visible(c) : std::string(1, c)) +
+        return std::to_string(i) + "\t" +
+               (terminal ? shown_at_terminal[static_cast<unsigned char>(c)] : std::string(1, c)) +
                std::to_string(static_cast<signed char>(c)) + "\t\n";
     };
     std::string s;
@@ -360,6 +373,64 @@ TEST(Chardump, FileOverFourGibibytesListed) {
         r.err, "chardump: write error: ", testsupport::write_errnos(Output::limited)));
     EXPECT_EQ(r.status, 1);
 }
+
+// With standard output on 2.txt itself, by >>, by 1<> or by >> to a hard link
+// of it, each line written would be read and listed in turn, for ever:
+// chardump refuses before it reads or writes a byte, and 2.txt stays as it
+// was. Emptied by >, or empty to begin with, 2.txt is listed into itself.
+// Each runs under a file size limit, so that a regression fails small.
+struct OwnOutput {
+    const char *name;
+    Output output;
+    bool through_link; // standard output is a hard link to 2.txt
+    std::string content;
+    bool refused;
+};
+
+void PrintTo(const OwnOutput &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class InputIsOutput : public testing::TestWithParam<OwnOutput> {};
+
+TEST_P(InputIsOutput, RefusedWhileThereIsAByteToRead) {
+    const OwnOutput &c = GetParam();
+    TempDir dir;
+    const auto file = dir.path() / "2.txt";
+    testsupport::write_file(file, c.content);
+    Options o;
+    o.dir = dir.path();
+    o.output = c.output;
+    o.output_file = file;
+    o.output_limit = 4096;
+    if (c.through_link) {
+        o.output_file = dir.path() / "link.txt";
+        std::filesystem::create_hard_link(file, o.output_file);
+    }
+    auto r = run(PROGRAM, o);
+    EXPECT_FALSE(r.file_too_long);
+    const std::string left = testsupport::read_file(file);
+    if (c.refused) {
+        EXPECT_TRUE(same_text(left, c.content));
+        EXPECT_TRUE(same_text(r.err, as_written("chardump: 2.txt: input file is output file\n")));
+        EXPECT_EQ(r.status, 1);
+    } else {
+        EXPECT_TRUE(same_text(left, as_written(listing(""))));
+        EXPECT_TRUE(same_text(r.err, ""));
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chardump, InputIsOutput,
+    testing::Values(OwnOutput{"Appended", Output::appended, false, "AB\n", true},
+                    OwnOutput{"ReadWrite", Output::read_write, false, "AB\n", true},
+                    OwnOutput{"AppendedToHardLink", Output::appended, true, "AB\n", true},
+                    OwnOutput{"ReadWriteToHardLink", Output::read_write, true, "A", true},
+                    OwnOutput{"Truncated", Output::truncated, false, "AB\n", false},
+                    OwnOutput{"AppendedEmpty", Output::appended, false, "", false},
+                    OwnOutput{"ReadWriteEmpty", Output::read_write, false, "", false}),
+    case_name<OwnOutput>);
 
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {

@@ -163,6 +163,7 @@ TEST_P(WriteFailure, FirstFailureReported) {
     o.input = GetParam().input;
     o.output = GetParam().output;
     o.output_limit = as_written(prompt).size(); // the prompt, and no more
+    o.input_after = as_written(prompt);         // so the result line comes after the cut
     auto r = run(PROGRAM, o);
     EXPECT_TRUE(same_text(r.out, o.output == Output::limited ? as_written(prompt) : ""));
     EXPECT_TRUE(testsupport::is_diagnostic(

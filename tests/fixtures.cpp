@@ -39,6 +39,19 @@ void write_file(const std::filesystem::path &path, const std::string &bytes) {
     }
 }
 
+std::string read_file(const std::filesystem::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    char buf[65536];
+    while (file.read(buf, sizeof buf) || file.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return bytes;
+}
+
 #ifdef _WIN32
 
 const int folder_errno = EACCES; // a folder cannot be opened as a file

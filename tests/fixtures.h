@@ -26,6 +26,9 @@ class TempDir {
 // Makes path a file that holds bytes.
 void write_file(const std::filesystem::path &path, const std::string &bytes);
 
+// The bytes the file at path holds.
+std::string read_file(const std::filesystem::path &path);
+
 // The errno of reading a folder (Linux) or of opening one (Windows).
 extern const int folder_errno;
 

@@ -1,6 +1,6 @@
 // Fails in the ways the process helper must catch, for the helper's own tests:
 // "signal" ends by a signal, "endless" writes a listing line forever, "hang"
-// never ends.
+// never ends; and "echo", which behaves, asks and writes back what it read.
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -27,6 +27,14 @@ int main(int argc, char **argv) {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
+    }
+    if (std::strcmp(how, "echo") == 0) {
+        std::fputs("say:\n", stdout);
+        std::fflush(stdout);
+        for (int c; (c = std::getchar()) != EOF;) {
+            std::putchar(c);
+        }
+        return 0;
     }
     return 2;
 }

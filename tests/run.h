@@ -22,33 +22,58 @@
 namespace testsupport {
 
 // Where the program's standard output goes, on each kind of platform, and
-// the errno that a program's write to it sees (write_errnos):
+// the errno that a program's write to it sees (write_errnos). A file that
+// output_limit bounds fails a write past it with EFBIG on POSIX; on Windows,
+// which has no such limit, the runner ends a program whose file passes it.
+// clang-format off
 //
-//   Output     Linux and POSIX                    Windows                              errno
-//   pipe       a pipe, read into Result::out      the same                             -
-//   full       /dev/full                          a pipe whose reader has closed       ENOSPC;
-//   EPIPE or EINVAL closed     no descriptor 1                    no standard output handle EBADF;
-//   EBADF limited    a file that may grow to            a pipe read for output_limit bytes,  EFBIG;
-//   EPIPE or EINVAL
-//              output_limit bytes                 then closed
-//   no_reader  a pipe whose reader has closed:    the same, so the same as full        -; EPIPE or
-//   EINVAL
-//              SIGPIPE ends the program
-//   terminal   a pseudo-terminal in raw mode,     none                                 -
-//              read into Result::out
+//   Output      Linux and POSIX                      Windows                                errno
+//   pipe        a pipe, read into Result::out        the same                               -
+//   full        /dev/full                            a pipe whose reader has closed         ENOSPC; EPIPE or EINVAL
+//   closed      no descriptor 1                      no standard output handle              EBADF; EBADF
+//   limited     a file that may grow to              a pipe read for output_limit bytes,    EFBIG; EPIPE or EINVAL
+//               output_limit bytes, read back        then closed
+//               into Result::out
+//   no_reader   a pipe whose reader has closed:      the same, so the same as full          -; EPIPE or EINVAL
+//               SIGPIPE ends the program
+//   terminal    a pseudo-terminal in raw mode,       none                                   -
+//               read into Result::out
+//   appended    output_file opened to append (>>)    output_file opened to write, at its    EFBIG; -
+//                                                    end (as cmd.exe's >>)
+//   read_write  output_file opened to read and       the same                               EFBIG; -
+//               write, at its start (1<>)
+//   truncated   output_file emptied (>)              the same                               EFBIG; -
 //
+// clang-format on
 // (On Windows a pipe without a reader gives EPIPE or EINVAL, depending on
 // whether the write had begun when the reader left.) What a limited output
-// took is in Result::out.
-enum class Output { pipe, full, closed, limited, no_reader, terminal };
+// took is in Result::out; what went to output_file stays there.
+enum class Output {
+    pipe,
+    full,
+    closed,
+    limited,
+    no_reader,
+    terminal,
+    appended,
+    read_write,
+    truncated
+};
 
 inline void PrintTo(Output output, std::ostream *os) {
-    const char *names[] = {"pipe", "full", "closed", "limited", "no_reader", "terminal"};
+    const char *names[] = {"pipe",     "full",     "closed",     "limited",  "no_reader",
+                           "terminal", "appended", "read_write", "truncated"};
     *os << names[static_cast<int>(output)];
 }
 
 std::vector<int> write_errnos(Output output);
 constexpr int unreadable_input_errno = EBADF; // on both kinds of platform
+
+// Whether output is one of the kinds that write to Options::output_file.
+inline bool to_output_file(Output output) {
+    return output == Output::appended || output == Output::read_write ||
+           output == Output::truncated;
+}
 
 // Whether Output::terminal is there: Windows has no pseudo-terminal to give.
 #ifdef _WIN32
@@ -63,7 +88,8 @@ struct Options {
     bool unreadable_input = false; // standard input open for writing only, so reads fail
     std::filesystem::path dir;     // working directory; empty for the current one
     Output output = Output::pipe;
-    std::size_t output_limit = 0; // for Output::limited
+    std::size_t output_limit = 0;      // for Output::limited and the output_file kinds
+    std::filesystem::path output_file; // an existing file, for appended, read_write, truncated
     // If set, standard input is written only once standard output holds this
     // text, so a program that waits for input before it prompts times out.
     std::string input_after;
@@ -83,8 +109,9 @@ struct Result {
     int status = -1; // exit status; -1 if the program did not exit by itself
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
-    bool too_long = false;     // killed for writing more than max_output bytes
-    std::string start_failure; // why it could not be started, if it could not
+    bool too_long = false;      // killed for writing more than max_output bytes
+    bool file_too_long = false; // killed for making output_file longer than output_limit
+    std::string start_failure;  // why it could not be started, if it could not
 };
 
 // Past this much output (standard output and error together) the program is
@@ -179,6 +206,9 @@ inline void report(const Result &result, const Options &options) {
     }
     if (result.too_long) {
         ADD_FAILURE() << "output longer than " << max_output << " bytes";
+    }
+    if (result.file_too_long) {
+        ADD_FAILURE() << "output file longer than " << options.output_limit << " bytes";
     }
 }
 

@@ -45,6 +45,9 @@ std::vector<int> write_errnos(Output output) {
     case Output::full:
         return {ENOSPC};
     case Output::limited:
+    case Output::appended:
+    case Output::read_write:
+    case Output::truncated:
         return {EFBIG};
     case Output::no_reader:
         return {EPIPE}; // where SIGPIPE is ignored
@@ -79,12 +82,22 @@ std::vector<std::string> command_line(const std::filesystem::path &program,
     return words;
 }
 
-// The child's environment: this process's, changed as Options::env says.
+// The child's environment: this process's, changed as Options::env says. In
+// a sanitizer build LeakSanitizer is told of the C library's own leaks, so
+// that they fail no test however the tests are started; any LSAN_OPTIONS
+// already set come after, and so win.
 std::vector<std::string> environment(const Options &options) {
     std::vector<std::string> current;
     for (char **var = environ; *var != nullptr; var++) {
         current.emplace_back(*var);
     }
+#ifdef CONSOLETOOLS_LSAN_SUPPRESSIONS
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    std::vector<std::string> changes = {"LSAN_OPTIONS=suppressions=" CONSOLETOOLS_LSAN_SUPPRESSIONS
+                                        ":print_suppressions=0" +
+                                        (lsan != nullptr ? ":" + std::string(lsan) : "")};
+    current = changed_environment(current, changes);
+#endif
     return changed_environment(current, options.env);
 }
 
@@ -103,7 +116,7 @@ struct Streams {
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int report[2] = {-1, -1};             // the child's set-up failure, if any
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
-    int limited = -1;                     // Output::limited: the file written to
+    int file = -1; // Output::limited and the output_file kinds: the file written to
 };
 
 Streams open_streams(const Options &options) {
@@ -122,11 +135,20 @@ Streams open_streams(const Options &options) {
         // A file that may grow only so far; it is read back at the end.
         std::string name =
             (std::filesystem::temp_directory_path() / "consoletools-out-XXXXXX").string();
-        s.limited = mkostemp(name.data(), O_CLOEXEC);
-        if (s.limited < 0) {
+        s.file = mkostemp(name.data(), O_CLOEXEC);
+        if (s.file < 0) {
             fail("mkostemp");
         }
         unlink(name.c_str());
+    }
+    if (to_output_file(options.output)) {
+        const int how = options.output == Output::appended     ? O_WRONLY | O_APPEND
+                        : options.output == Output::read_write ? O_RDWR
+                                                               : O_WRONLY | O_TRUNC;
+        s.file = open(options.output_file.c_str(), how | O_CLOEXEC);
+        if (s.file < 0) {
+            fail("open " + options.output_file.string());
+        }
     }
     return s;
 }
@@ -160,11 +182,14 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     case Output::terminal:
         out = s.terminal_end;
         break;
-    case Output::limited: {
+    case Output::limited:
+    case Output::appended:
+    case Output::read_write:
+    case Output::truncated: {
         // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
         action.sa_handler = SIG_IGN;
         const rlimit limit = {options.output_limit, options.output_limit};
-        out = s.limited;
+        out = s.file;
         if (sigaction(SIGXFSZ, &action, nullptr) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return "output limit";
         }
@@ -253,7 +278,7 @@ void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
 // Waits for the child and records how it ended: its status or signal (unless
 // the runner killed it), the set-up failure it reported, and what a limited
 // output took.
-void finish(pid_t pid, Streams &s, Result &result) {
+void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
     for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal}) {
         if (fd >= 0) {
             close(fd);
@@ -280,14 +305,16 @@ void finish(pid_t pid, Streams &s, Result &result) {
         result.status = -1;
     }
     close(s.report[0]);
-    if (s.limited >= 0) {
+    if (s.file >= 0 && options.output == Output::limited) {
         char buf[65536];
         ssize_t n;
-        lseek(s.limited, 0, SEEK_SET);
-        while ((n = read(s.limited, buf, sizeof buf)) > 0) {
+        lseek(s.file, 0, SEEK_SET);
+        while ((n = read(s.file, buf, sizeof buf)) > 0) {
             result.out.append(buf, static_cast<std::size_t>(n));
         }
-        close(s.limited);
+    }
+    if (s.file >= 0) {
+        close(s.file);
     }
 }
 
@@ -333,7 +360,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
     }
 
     exchange(pid, options, s, result);
-    finish(pid, s, result);
+    finish(pid, options, s, result);
     report(result, options);
     return result;
 }

@@ -63,6 +63,21 @@ TEST(Helper, EndlessOutputIsStoppedAndFails) {
         << message;
 }
 
+// A limited output that the program never fills takes all it writes: its
+// input is fed while the output is read, so a program that asks and then
+// reads is answered.
+TEST(Helper, LimitLargerThanTheOutputTakesItAll) {
+    testsupport::Options o;
+    o.args = {"echo"};
+    o.input = "hi\n";
+    o.output = testsupport::Output::limited;
+    o.output_limit = 1000;
+    auto r = testsupport::run(MISBEHAVE, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(testsupport::same_text(r.out, as_written("say:\nhi\n")));
+    EXPECT_EQ(r.status, 0);
+}
+
 // Each way a process can fail to end as a program should is named in the one
 // failure it makes.
 struct Broken {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -69,6 +70,26 @@ struct Handles {
     STARTUPINFOA child = {};
 };
 
+// Output_file opened for the program as the Output kind says, inheritable; it
+// may also be read for its attributes, as a file a shell redirects to may.
+HANDLE open_output_file(const Options &options, SECURITY_ATTRIBUTES *inherit) {
+    const std::string path = windows_path(options.output_file);
+    const DWORD access = FILE_READ_ATTRIBUTES | GENERIC_WRITE |
+                         (options.output == Output::read_write ? GENERIC_READ : 0);
+    HANDLE file = CreateFileA(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, inherit,
+        options.output == Output::truncated ? TRUNCATE_EXISTING : OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        fail("CreateFile " + path);
+    }
+    const LARGE_INTEGER start = {};
+    if (options.output == Output::appended && !SetFilePointerEx(file, start, nullptr, FILE_END)) {
+        fail("SetFilePointerEx " + path);
+    }
+    return file;
+}
+
 Handles open_handles(const Options &options) {
     if (options.output == Output::terminal) {
         throw std::runtime_error("Windows has no pseudo-terminal to give a program");
@@ -97,6 +118,11 @@ Handles open_handles(const Options &options) {
     } else if (options.output == Output::closed) {
         CloseHandle(h.child.hStdOutput);
         h.child.hStdOutput = INVALID_HANDLE_VALUE;
+    } else if (to_output_file(options.output)) {
+        CloseHandle(h.child.hStdOutput);
+        CloseHandle(h.out);
+        h.out = nullptr;
+        h.child.hStdOutput = open_output_file(options, &inherit);
     }
     return h;
 }
@@ -109,18 +135,15 @@ struct Exchange {
 };
 
 // The input waits, if asked, for a text on the output, then stays open, if
-// asked, until another shows. A pipe takes more than a limited output should,
-// so a limited output's input waits until the output has been cut, and what
-// the program writes after reading it fails.
+// asked, until another shows; otherwise it is written at once, whatever the
+// output.
 void feed(HANDLE in, const Options &options, Exchange &x, const Result &result) {
     auto holds = [&](const std::string &text) {
         return x.output_done || text.empty() || result.out.find(text) != std::string::npos;
     };
     {
         std::unique_lock<std::mutex> lock(x.mutex);
-        x.changed.wait(lock, [&] {
-            return options.output == Output::limited ? x.output_done : holds(options.input_after);
-        });
+        x.changed.wait(lock, [&] { return holds(options.input_after); });
     }
     DWORD n;
     WriteFile(in, options.input.data(), static_cast<DWORD>(options.input.size()), &n,
@@ -133,8 +156,10 @@ void feed(HANDLE in, const Options &options, Exchange &x, const Result &result) 
 }
 
 // Reads from into bytes, at most limit bytes of it, until the pipe closes; past
-// max_output, of both outputs together, the program is ended.
-void drain(HANDLE from, std::string &bytes, std::size_t limit, HANDLE process, Exchange &x,
+// max_output, of both outputs together, the program is ended. At the limit
+// the pipe is closed before its last bytes are shown to the other threads, so
+// that input given once they show meets an output that fails.
+void drain(HANDLE &from, std::string &bytes, std::size_t limit, HANDLE process, Exchange &x,
            Result &result) {
     char buf[65536];
     DWORD n;
@@ -142,6 +167,10 @@ void drain(HANDLE from, std::string &bytes, std::size_t limit, HANDLE process, E
            ReadFile(from, buf, static_cast<DWORD>(std::min(sizeof buf, limit)), &n, nullptr) &&
            n > 0) {
         limit -= n;
+        if (limit == 0) {
+            CloseHandle(from);
+            from = nullptr;
+        }
         std::lock_guard<std::mutex> lock(x.mutex);
         bytes.append(buf, n);
         x.changed.notify_all();
@@ -150,6 +179,27 @@ void drain(HANDLE from, std::string &bytes, std::size_t limit, HANDLE process, E
             TerminateProcess(process, 1);
             return;
         }
+    }
+}
+
+// Windows has no limit on a file's size, so while the program runs, its
+// output file is looked at every millisecond, and the program is ended once
+// the file is longer than output_limit: a program that writes without end
+// stops a few megabytes past it at most.
+void watch_file(const Options &options, HANDLE process, Result &result) {
+    HANDLE file = CreateFileA(windows_path(options.output_file).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER size;
+    while (WaitForSingleObject(process, 1) == WAIT_TIMEOUT) {
+        if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) ||
+            static_cast<std::uintmax_t>(size.QuadPart) > options.output_limit) {
+            result.file_too_long = true;
+            TerminateProcess(process, 1);
+        }
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
     }
 }
 
@@ -192,7 +242,9 @@ Result run(const std::filesystem::path &program, const Options &options) {
             drain(h.out, result.out,
                   options.output == Output::limited ? options.output_limit : std::size_t(-1),
                   pi.hProcess, x, result);
-            CloseHandle(h.out);
+            if (h.out != nullptr) {
+                CloseHandle(h.out);
+            }
         }
         std::lock_guard<std::mutex> lock(x.mutex);
         x.output_done = true;
@@ -201,11 +253,18 @@ Result run(const std::filesystem::path &program, const Options &options) {
     std::thread err_reader(
         [&] { drain(h.err, result.err, std::size_t(-1), pi.hProcess, x, result); });
 
+    std::thread watcher;
+    if (to_output_file(options.output)) {
+        watcher = std::thread([&] { watch_file(options, pi.hProcess, result); });
+    }
     const auto limit = static_cast<DWORD>(time_limit().count());
     if (WaitForSingleObject(pi.hProcess, limit) != WAIT_OBJECT_0) {
         result.timed_out = true;
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    if (watcher.joinable()) {
+        watcher.join();
     }
     writer.join();
     out_reader.join();
@@ -214,7 +273,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hProcess);
     CloseHandle(h.err);
-    if (!result.timed_out && !result.too_long) {
+    if (!result.timed_out && !result.too_long && !result.file_too_long) {
         result.status = static_cast<int>(code);
     }
     report(result, options);
