@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // The result line is GBK bytes, but at a terminal it is written in the
 // terminal's code set, as the C library resolves the locale: the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
-// for the tests. The C locale, and one that is not there, mean UTF-8.
+// for the tests. The C locale, by any of the names of its code set, and one
+// that is not there, mean UTF-8.
 enum class Line { gbk, utf8, euc_jp };
 
 struct Shown {
@@ -240,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"NoLocale", terminal, {}, Line::utf8}, Shown{"C", terminal, {"LC_ALL=C"}, Line::utf8},
         Shown{"Posix", terminal, {"LC_ALL=POSIX"}, Line::utf8},
         Shown{"CUtf8", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8},
+        Shown{"AsciiByAnotherName", terminal, {"LC_ALL=C.US-ASCII"}, Line::utf8},
         Shown{"NotInstalled", terminal, {"LC_ALL=fr_FR.UTF-8"}, Line::utf8},
         Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::utf8},
         Shown{"Modifier", terminal, {"LC_ALL=en_US.UTF-8@euro"}, Line::utf8},
