@@ -59,8 +59,9 @@ int main(int argc, char **argv) {
                          "Lists every character of the file 2.txt in the current directory, one\n"
                          "per line: its position, a tab, the character, its code as a signed byte\n"
                          "and a tab; then a line for the end of the file, and the number of\n"
-                         "characters. At a terminal, a byte that is not printable ASCII shows as\n"
-                         "cat -v shows it (ESC as ^[, CR as ^M, FF as M-^?).\n"
+                         "characters. At a terminal, a byte that is not printable ASCII shows in\n"
+                         "caret notation: ^@ to ^_ for 00 to 1F (TAB ^I, LF ^J, ESC ^[), ^? for\n"
+                         "DEL, and M- before the same for 80 to FF (FF as M-^?).\n"
                          "Manual: man chardump (on Windows, README.txt beside the program).\n"
                        : "chardump " CONSOLETOOLS_VERSION "\n",
                    stdout);
@@ -77,8 +78,8 @@ int main(int argc, char **argv) {
     // What follows the position on a line, by byte: a tab, the byte, its code as
     // a signed char, a tab, a line feed. The end-of-file line uses the one for FF.
     // At a terminal, where a byte of the file would act on the screen, each byte
-    // that is not printable ASCII shows as cat -v shows it: ^@ to ^_, ^? for
-    // DEL, and M- before the same for the byte less 80 (hex).
+    // that is not printable ASCII shows in caret notation: ^@ to ^_ (TAB and LF
+    // too), ^? for DEL, and M- before the same for the byte less 80 (hex).
 #ifdef _WIN32
     DWORD mode;
     const bool terminal = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Unreadable,
                          });
 
 // At a terminal no byte of 2.txt reaches it as it is, unless it is printable
-// ASCII: the rest show in cat -v's notation, and the only control bytes are
+// ASCII: the rest show in caret notation, and the only control bytes are
 // the program's own tabs and line feeds. Through a pipe every byte stays.
 class AtTerminal : public testing::TestWithParam<Text> {};
 
