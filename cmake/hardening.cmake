@@ -55,11 +55,15 @@ if(NOT WIN32 AND NOT user_flags MATCHES "_FORTIFY_SOURCE")
 endif()
 
 # The same for the linker, in every build: read-only relocations, bound at
-# start-up, and on Windows no link time in the .exe; and smaller programs that
-# start sooner, with unused sections dropped (most of the static C++ runtime,
-# in greet) and relative relocations packed.
-set(linking "-z,relro=relro" "-z,now=z,now|z,lazy" "--no-insert-timestamp=insert-timestamp"
-  "--gc-sections=gc-sections" "-z,pack-relative-relocs=pack-relative-relocs")
+# start-up, a stack that is not executable (which some toolchains, MIPS's,
+# do not give by themselves), and on Windows no link time in the .exe; and
+# smaller programs that start sooner, with unused sections dropped (most of
+# the static C++ runtime, in greet), only the libraries that are used linked
+# (some toolchains, SPARC's, link all those named), and relative relocations
+# packed.
+set(linking "-z,relro=relro" "-z,now=z,now|z,lazy" "-z,noexecstack=execstack"
+  "--no-insert-timestamp=insert-timestamp" "--gc-sections=gc-sections"
+  "--as-needed=as-needed" "-z,pack-relative-relocs=pack-relative-relocs")
 foreach(pair IN LISTS linking)
   string(REGEX MATCH "^[^=]*" flag "${pair}")
   string(REGEX REPLACE "^[^=]*=" "" family "${pair}")

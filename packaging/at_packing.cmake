@@ -39,22 +39,34 @@ endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(dir ${CPACK_PACKAGE_DIRECTORY}/shlibdeps)
   file(WRITE ${dir}/debian/control "Source: ${CPACK_PACKAGE_NAME}\n\nPackage: ${CPACK_PACKAGE_NAME}\nArchitecture: any\n")
-  set(env "")
+  # The programs where dpkg-shlibdeps looks for them, in a package's folder.
+  file(MAKE_DIRECTORY ${dir}/debian/${CPACK_PACKAGE_NAME}/DEBIAN)
+  file(COPY ${CPACK_CONSOLETOOLS_PROGRAMS} DESTINATION ${dir}/debian/${CPACK_PACKAGE_NAME}/usr/bin)
+  list(TRANSFORM CPACK_CONSOLETOOLS_PROGRAMS REPLACE ".*/"
+    "debian/${CPACK_PACKAGE_NAME}/usr/bin/" OUTPUT_VARIABLE programs)
+  # A native build is for this machine, whatever DEB_HOST_ARCH says.
+  set(env env -u DEB_HOST_ARCH)
   set(paths "")
   if(CPACK_CONSOLETOOLS_DEB_ARCH)
     set(env env DEB_HOST_ARCH=${CPACK_CONSOLETOOLS_DEB_ARCH})
-    set(paths -l${CPACK_CONSOLETOOLS_LIBRARY_DIR})
+    list(TRANSFORM CPACK_CONSOLETOOLS_LIBRARY_DIRS PREPEND -l OUTPUT_VARIABLE paths)
   endif()
-  execute_process(COMMAND ${env} dpkg-shlibdeps -O ${paths} ${CPACK_CONSOLETOOLS_PROGRAMS}
+  execute_process(COMMAND ${env} dpkg-shlibdeps -O ${paths} ${programs}
     WORKING_DIRECTORY ${dir} RESULT_VARIABLE failed OUTPUT_VARIABLE vars ERROR_VARIABLE errors
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(failed OR NOT vars MATCHES "shlibs:Depends=([^\n]*)")
     message(FATAL_ERROR "dpkg-shlibdeps found no Depends: ${errors}")
   endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+  # A cross toolchain's own libraries are packages of this machine's, named
+  # NAME-ARCH-cross (libgcc-s1-armhf-cross), where the target has NAME.
   if(CPACK_CONSOLETOOLS_DEB_ARCH)
-    string(REGEX REPLACE ":${CPACK_CONSOLETOOLS_DEB_ARCH}([ ,]|$)" "\\1"
+    string(REGEX REPLACE "(:${CPACK_CONSOLETOOLS_DEB_ARCH}|-${CPACK_CONSOLETOOLS_DEB_ARCH}-cross)([ ,]|$)" "\\2"
       CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
+  endif()
+  # Every warning is shown; CI fails on one that says a library is not used.
+  if(errors)
+    message(WARNING "dpkg-shlibdeps: ${errors}")
   endif()
   # A program with packed relative relocations needs glibc 2.36 or later
   # (GLIBC_ABI_DT_RELR), which no symbol it uses tells dpkg-shlibdeps.
