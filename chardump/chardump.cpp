@@ -13,6 +13,57 @@
 #include <unistd.h>
 #endif
 
+// What follows the position on a line, by byte: a tab, the byte, its code as
+// a signed char, a tab, a line feed; each padded to 16 bytes, so that it is
+// copied with one fixed-size store. The end-of-file line uses the one for FF.
+struct Tails {
+    char text[256][16];
+    unsigned char length[256];
+};
+
+// The position as decimal text, counted up in place: the digits before the
+// last in digits[0, lead), and the last digit, which changes on every line,
+// kept apart.
+struct Position {
+    char digits[32];
+    std::size_t lead;
+    char last;
+};
+
+// A block is listed in full before the next read, so memory stays the same
+// for any file; 16 KiB of input makes an output that stays in the cache.
+// Static, so that start-up does not touch (and probe) every page of them.
+constexpr std::size_t block = 16384, line_max = 24 + 16;
+static unsigned char in[block];
+static char out[(block + 2) * line_max];
+
+static int write_error(int code) {
+    std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(code));
+    return 1;
+}
+
+// The end of every run: what is still buffered goes out, and the first failure
+// to write is reported.
+static int finish() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+}
+
+// What a lone --help or --version (or /?, as on Windows) asks to be written,
+// or nullptr; other arguments are ignored, as they always were.
+static const char *asked(int argc, char **argv) {
+    const char *arg = argc == 2 ? argv[1] : "";
+    bool help = std::strcmp(arg, "--help") == 0;
+#ifdef _WIN32
+    help = help || std::strcmp(arg, "/?") == 0;
+#endif
+    if (help) {
+        return "usage: chardump [--help | --version]\n"
+               "Lists each character of the file 2.txt with its position and code.\n"
+               "Manual: man chardump (on Windows, README.txt beside the program).\n";
+    }
+    return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n" : nullptr;
+}
+
 // Whether standard output is the file fp reads, and that file has bytes to
 // read: each line written would then be read in turn and listed again, and
 // the file would grow until the disk is full. The same file is the same
@@ -21,75 +72,38 @@
 static bool reads_own_output(std::FILE *fp) {
     // With standard output closed, 2.txt itself may have been opened as 1.
 #ifdef _WIN32
-    BY_HANDLE_FILE_INFORMATION in, out;
+    BY_HANDLE_FILE_INFORMATION from, to;
     return _fileno(fp) != 1 &&
-           GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))), &in) &&
-           GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &out) &&
-           in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
-           in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow &&
-           (in.nFileSizeHigh != 0 || in.nFileSizeLow != 0);
+           GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))),
+                                      &from) &&
+           GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &to) &&
+           from.dwVolumeSerialNumber == to.dwVolumeSerialNumber &&
+           from.nFileIndexHigh == to.nFileIndexHigh && from.nFileIndexLow == to.nFileIndexLow &&
+           (from.nFileSizeHigh != 0 || from.nFileSizeLow != 0);
 #else
-    struct stat in, out;
-    return fileno(fp) != STDOUT_FILENO && fstat(fileno(fp), &in) == 0 &&
-           fstat(STDOUT_FILENO, &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino &&
-           in.st_size > 0;
+    struct stat from, to;
+    return fileno(fp) != STDOUT_FILENO && fstat(fileno(fp), &from) == 0 &&
+           fstat(STDOUT_FILENO, &to) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino &&
+           from.st_size > 0;
 #endif
 }
 
-int main(int argc, char **argv) {
-    // The first failure to write ends the program with one line on standard error.
-    auto write_error = [](int code) {
-        std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(code));
-        return 1;
-    };
-    auto finish = [&] {
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
-    };
-
-    // With --help or --version alone (or /?, as on Windows), say what this is
-    // and stop; other arguments are ignored, as they always were.
-    const char *arg = argc == 2 ? argv[1] : "";
-    bool help = std::strcmp(arg, "--help") == 0;
-#ifdef _WIN32
-    help = help || std::strcmp(arg, "/?") == 0;
-#endif
-    if (help || std::strcmp(arg, "--version") == 0) {
-        std::fputs(help
-                       ? "usage: chardump [--help | --version]\n"
-                         "Lists every character of the file 2.txt in the current directory, one\n"
-                         "per line: its position, a tab, the character, its code as a signed byte\n"
-                         "and a tab; then a line for the end of the file, and the number of\n"
-                         "characters. At a terminal, a byte that is not printable ASCII shows in\n"
-                         "caret notation: ^@ to ^_ for 00 to 1F (TAB ^I, LF ^J, ESC ^[), ^? for\n"
-                         "DEL, and M- before the same for 80 to FF (FF as M-^?).\n"
-                         "Manual: man chardump (on Windows, README.txt beside the program).\n"
-                       : "chardump " CONSOLETOOLS_VERSION "\n",
-                   stdout);
-        return finish();
-    }
-
-    std::FILE *fp = std::fopen("2.txt", "r");
-    int error = fp == nullptr ? errno : 0; // the first failure to open or read 2.txt
-    if (fp != nullptr && reads_own_output(fp)) {
-        std::fputs("chardump: 2.txt: input file is output file\n", stderr);
-        return 1; // before a byte is read or written, so 2.txt stays as it was
-    }
-
-    // What follows the position on a line, by byte: a tab, the byte, its code as
-    // a signed char, a tab, a line feed. The end-of-file line uses the one for FF.
-    // At a terminal, where a byte of the file would act on the screen, each byte
-    // that is not printable ASCII shows in caret notation: ^@ to ^_ (TAB and LF
-    // too), ^? for DEL, and M- before the same for the byte less 80 (hex).
+static bool at_terminal() {
 #ifdef _WIN32
     DWORD mode;
-    const bool terminal = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 #else
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    return isatty(STDOUT_FILENO) != 0;
 #endif
-    char tail[256][16];
-    unsigned char tail_len[256];
+}
+
+// The tails for every byte. At a terminal, where a byte of the file would act
+// on the screen, each byte that is not printable ASCII shows in caret
+// notation: ^@ to ^_ (TAB and LF too), ^? for DEL, and M- before the same
+// for the byte less 80 (hex).
+static void make_tails(Tails &tails, bool terminal) {
     for (int b = 0; b < 256; b++) {
-        char *t = tail[b];
+        char *t = tails.text[b];
         *t++ = '\t';
         int c = b;
         if (terminal && c >= 0x80) {
@@ -105,95 +119,140 @@ int main(int argc, char **argv) {
         t = std::to_chars(t, t + 4, static_cast<signed char>(b)).ptr;
         *t++ = '\t';
         *t++ = '\n';
-        tail_len[b] = static_cast<unsigned char>(t - tail[b]);
+        tails.length[b] = static_cast<unsigned char>(t - tails.text[b]);
     }
+}
 
-    // The position as decimal text, counted up in place: the digits before the
-    // last in digits[0, lead), and the last digit, which changes on every line,
-    // kept apart.
-    char digits[32];
-    std::memset(digits, '0', sizeof digits);
-    std::size_t lead = 0;
-    char last = '0';
-    // Writes the position at o with fixed-size stores from digits, whose
-    // overrun the next store covers; returns where it ends. One 16-byte store
-    // takes positions of up to 17 digits; a second, for positions of up to 25
-    // digits (more than any file can hold), costs nothing while unused,
-    // where a 24-byte store on every line is a tenth slower. (Given by value,
-    // lead and last stay in registers.)
-    auto put_position = [&digits](char *o, std::size_t before, char unit) {
-        std::memcpy(o, digits, 16);
-        if (before > 16) {
-            std::memcpy(o + 16, digits + 16, 8);
-        }
-        o[before] = unit;
-        return o + before + 1;
-    };
-
-    // A block is listed in full before the next read, so memory stays the same
-    // for any file; 16 KiB of input makes an output that stays in the cache.
-    // read() gives what is there, and each block's lines go out in one write,
-    // unbuffered, so a slow 2.txt (a FIFO, a terminal) shows each line as its
-    // byte arrives, through a pipe too. A pipe is made 1 MiB where the kernel
-    // allows it, so that a block's lines fit in it whole and the next block is
-    // made while the reader copies; where it does not, the pipe stays as it is.
+// Each block's lines go out in one write, unbuffered, so a slow 2.txt (a
+// FIFO, a terminal) shows each line as its byte arrives, through a pipe too.
+// A pipe is made 1 MiB where the kernel allows it, so that a block's lines
+// fit in it whole and the next block is made while the reader copies; where
+// it does not, the pipe stays as it is.
+static void write_directly() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 #ifdef F_SETPIPE_SZ
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
-    constexpr std::size_t block = 16384, line_max = 24 + 16;
-    // Static, so that start-up does not touch (and probe) every page of them.
-    static unsigned char in[block];
-    static char out[(block + 2) * line_max];
-    for (long got = 1; fp != nullptr && got > 0;) {
+}
+
+// What there is of the next block, up to block bytes; 0 at the end, -1 on
+// failure. read() gives what is there without waiting for a whole block.
+static long read_block(std::FILE *fp) {
 #ifdef _WIN32
-        got = _read(_fileno(fp), in, block); // in text mode, as the stream was opened
+    return _read(_fileno(fp), in, block); // in text mode, as the stream was opened
 #else
-        got = read(fileno(fp), in, block);
+    return read(fileno(fp), in, block);
 #endif
-        if (got < 0) {
-            error = errno;
-        }
-        char *o = out;
-        for (long c = 0; c < got; c++) {
-            const unsigned char b = in[c]; // read once: the stores below may alias it
-            o = put_position(o, lead, last);
-            std::memcpy(o, tail[b], 16);
-            o += tail_len[b];
-            if (++last > '9') { // carry into the digits before
-                last = '0';
-                std::size_t d = lead;
-                while (d > 0 && digits[d - 1] == '9') {
-                    digits[--d] = '0';
-                }
-                if (d > 0) {
-                    digits[d - 1]++;
-                } else { // all nines: a digit more, a one and zeros
-                    digits[lead++] = '0';
-                    digits[0] = '1';
-                }
-            }
-        }
-        if (got == 0) {
-            // The end-of-file line, then the count.
-            o = put_position(o, lead, last);
-            std::memcpy(o, tail[0xFF], 16);
-            o += tail_len[0xFF];
-            o = put_position(o, lead, last);
-            *o++ = '\n';
-        }
-        const auto len = static_cast<std::size_t>(o - out);
-        if (std::fwrite(out, 1, len, stdout) != len) {
-            break; // reported below; reading on would be wasted
+}
+
+// Writes the position at o with fixed-size stores from digits, whose overrun
+// the next store covers; returns where it ends. One 16-byte store takes
+// positions of up to 17 digits; a second, for positions of up to 25 digits
+// (more than any file can hold), costs nothing while unused, where a 24-byte
+// store on every line is a tenth slower.
+static char *put_position(char *o, const char *digits, std::size_t lead, char last) {
+    std::memcpy(o, digits, 16);
+    if (lead > 16) {
+        std::memcpy(o + 16, digits + 16, 8);
+    }
+    o[lead] = last;
+    return o + lead + 1;
+}
+
+// Carries a ten of the last digit into the digits before it, of which there
+// are lead.
+static void carry(char *digits, std::size_t &lead) {
+    std::size_t d = lead;
+    while (d > 0 && digits[d - 1] == '9') {
+        digits[--d] = '0';
+    }
+    if (d > 0) {
+        digits[d - 1]++;
+    } else { // all nines: a digit more, a one and zeros
+        digits[lead++] = '0';
+        digits[0] = '1';
+    }
+}
+
+// The lines of the got bytes of in, at o; returns where they end. (Kept in
+// locals, lead and last stay in registers.)
+static char *list(long got, char *o, Position &at, const Tails &tails) {
+    std::size_t lead = at.lead;
+    char last = at.last;
+    for (long c = 0; c < got; c++) {
+        const unsigned char b = in[c]; // read once: the stores below may alias it
+        o = put_position(o, at.digits, lead, last);
+        std::memcpy(o, tails.text[b], 16);
+        o += tails.length[b];
+        if (++last > '9') {
+            last = '0';
+            carry(at.digits, lead);
         }
     }
+    at.lead = lead;
+    at.last = last;
+    return o;
+}
 
+// Lists 2.txt, block by block, then the end-of-file line and the count.
+// Returns the errno of a failed read, or 0; a failed write stops the listing
+// and is left for finish() to report.
+static int dump(std::FILE *fp, const Tails &tails) {
+    Position at;
+    std::memset(at.digits, '0', sizeof at.digits);
+    at.lead = 0;
+    at.last = '0';
+    for (long got = 1; got > 0;) {
+        got = read_block(fp);
+        if (got < 0) {
+            return errno;
+        }
+        char *o = list(got, out, at, tails);
+        if (got == 0) {
+            o = put_position(o, at.digits, at.lead, at.last);
+            std::memcpy(o, tails.text[0xFF], 16);
+            o += tails.length[0xFF];
+            o = put_position(o, at.digits, at.lead, at.last);
+            *o++ = '\n';
+        }
+        const auto length = static_cast<std::size_t>(o - out);
+        if (std::fwrite(out, 1, length, stdout) != length) {
+            return 0; // reading on would be wasted
+        }
+    }
+    return 0;
+}
+
+// 2.txt failed first, so it is the one reported: "wrong!" after the lines of
+// what was read, and the reason.
+static int wrong(int error) {
+    std::fputs("wrong!\n", stdout);
+    std::fflush(stdout);
+    std::fprintf(stderr, "chardump: 2.txt: %s\n", std::strerror(error));
+    return 1;
+}
+
+int main(int argc, char **argv) {
+    if (const char *text = asked(argc, argv)) {
+        std::fputs(text, stdout);
+        return finish();
+    }
+
+    std::FILE *fp = std::fopen("2.txt", "r");
+    if (fp == nullptr) {
+        return wrong(errno);
+    }
+    if (reads_own_output(fp)) {
+        std::fputs("chardump: 2.txt: input file is output file\n", stderr);
+        return 1; // before a byte is read or written, so 2.txt stays as it was
+    }
+
+    Tails tails;
+    make_tails(tails, at_terminal());
+    write_directly();
+    const int error = dump(fp, tails);
     if (error != 0) {
-        // The first failure was 2.txt's, so it is the one reported.
-        std::fputs("wrong!\n", stdout);
-        std::fflush(stdout);
-        std::fprintf(stderr, "chardump: 2.txt: %s\n", std::strerror(error));
-        return 1;
+        return wrong(error);
     }
     return finish();
 }
