@@ -17,63 +17,57 @@
 #include <unistd.h>
 #endif
 
-#ifndef _WIN32
-// Whether a code set is ASCII, which the C locale has, by any of the names that
-// C libraries give it (glibc ANSI_X3.4-1968, musl ASCII, the BSDs US-ASCII).
-static bool is_ascii(const char *codeset) {
-    for (const char *name : {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "US_ASCII",
-                             "ISO646-US", "ISO_646.IRV:1991", "646"}) {
-        if (strcasecmp(codeset, name) == 0) {
-            return true;
-        }
-    }
-    return false;
+// "The one left at the end is number %d", before and after the number: in
+// GBK bytes, and in UTF-8.
+static const char *const gbk_head = "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7",
+                         *const gbk_tail = "\xBA\xC5\n";
+static const char
+    *const utf8_head = "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF",
+           *const utf8_tail = "\xE5\x8F\xB7\n";
+
+static int write_error(int code) {
+    std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
+    return 1;
 }
-#endif
 
-int main(int argc, char **argv) {
-    // The first failure to write ends the program with one line on standard error.
-    auto write_error = [](int code) {
-        std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
-        return 1;
-    };
-    auto finish = [&] {
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
-    };
+// The end of every run: what is still buffered goes out, and the first failure
+// to write is reported.
+static int finish() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+}
 
-    // With --help or --version alone (or /?, as on Windows), say what this is
-    // and stop; other arguments are ignored, as they always were.
+// What a lone --help or --version (or /?, as on Windows) asks to be written,
+// or nullptr; other arguments are ignored, as they always were.
+static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
 #ifdef _WIN32
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
-    if (help || std::strcmp(arg, "--version") == 0) {
-        std::fputs(help ? "usage: countoff [--help | --version]\n"
-                          "Reads a number of people n (1 to 100) from standard input, stands them\n"
-                          "in a ring, has every third one still standing step out, and writes the\n"
-                          "number of the last one left in a Chinese result line: GBK bytes\n"
-                          "through a pipe or into a file, the terminal's code set at a terminal.\n"
-                          "Manual: man countoff (on Windows, README.txt beside the program).\n"
-                        : "countoff " CONSOLETOOLS_VERSION "\n",
-                   stdout);
-        return finish();
+    if (help) {
+        return "usage: countoff [--help | --version]\n"
+               "Reads a number of people, counts them off by threes in a ring, and writes\n"
+               "the number of the last one left in a Chinese result line.\n"
+               "Manual: man countoff (on Windows, README.txt beside the program).\n";
     }
+    return std::strcmp(arg, "--version") == 0 ? "countoff " CONSOLETOOLS_VERSION "\n" : nullptr;
+}
 
-    int a[100];
-    int *p = a;
-
-    std::printf("input n:\n");
-    if (finish() != 0) {
-        return 1; // nobody saw the question, so no answer is read
-    }
-
-    // Read n as "%d" would (blanks, a sign, digits, anything after), but saturate
-    // so that a huge numeral is rejected instead of wrapping into range.
+// The first character of the input that is not a blank or a line end.
+static int skip_blanks() {
     int c;
     do {
         c = std::getchar();
     } while (c != EOF && std::isspace(c));
+    return c;
+}
+
+// Reads n as "%d" would (blanks, a sign, digits, anything after), but
+// saturates, so that a huge numeral is rejected instead of wrapping into
+// range. Returns n, or 0 where there is no whole number from 1 to 100; *error
+// is the errno of a failed read, or 0.
+static int read_n(int *error) {
+    int c = skip_blanks();
     const bool negative = c == '-';
     if (c == '-' || c == '+') {
         c = std::getchar();
@@ -84,15 +78,14 @@ int main(int argc, char **argv) {
         digits = true;
         n = std::min(n * 10 + (c - '0'), 1000);
     }
-    if (std::ferror(stdin)) {
-        std::fprintf(stderr, "countoff: read error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    if (!digits || negative || n < 1 || n > 100) {
-        std::fprintf(stderr, "countoff: n must be a whole number from 1 to 100\n");
-        return 1;
-    }
+    *error = std::ferror(stdin) ? errno : 0;
+    return digits && !negative && n <= 100 ? n : 0;
+}
 
+// The count by threes over the roster a, n people long; returns the number
+// of the one left.
+static int survivor(int *a, int n) {
+    int *p = a;
     for (int i = 0; i < n; i++) {
         p[i] = i + 1;
     }
@@ -114,63 +107,119 @@ int main(int argc, char **argv) {
     while (*p == 0) {
         p++;
     }
+    return *p;
+}
 
-    // "The one left at the end is number %d", in GBK bytes for pipes, files and
-    // GBK terminals. At a Windows console it is written as text, which shows in
-    // every code page.
-    const char *head = "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7", *tail = "\xBA\xC5\n";
 #ifdef _WIN32
+// At a Windows console the line is written as text, which shows in every
+// code page; returns the status, or -1 where the output is no console.
+static int write_to_console(int number) {
     DWORD mode, written;
     HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (GetConsoleMode(console, &mode)) {
-        const std::wstring text =
-            L"\u6700\u540E\u7559\u4E0B\u7684\u662F" + std::to_wstring(*p) + L"\u53F7\r\n";
-        return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written,
-                             nullptr)
-                   ? 0
-                   : write_error(EIO);
+    if (!GetConsoleMode(console, &mode)) {
+        return -1;
     }
-#else
-    // At other terminals it is in the terminal's code set, as the C library
-    // resolves the locale (without setlocale, so that the scan above kept the C
-    // locale). In the C locale, also where the locale named is not installed,
-    // the terminal is almost always UTF-8. A code set that lacks one of the
-    // characters gets the GBK bytes; so do pipes and files, whatever the locale.
-    const char *utf8_head =
-                   "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF",
-               *utf8_tail = "\xE5\x8F\xB7\n";
-    char local_head[64], local_tail[16];
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
-    locale_t locale = terminal ? newlocale(LC_CTYPE_MASK, "", locale_t{}) : locale_t{};
-    const char *codeset = locale != locale_t{} ? nl_langinfo_l(CODESET, locale) : "";
-    // Converts from (UTF-8) into to, of size size, in the code set; false where
-    // the code set lacks a character.
-    auto convert = [codeset](const char *from, char *to, std::size_t size) {
-        iconv_t cd = iconv_open(codeset, "UTF-8");
-        char *in = const_cast<char *>(from);
-        std::size_t in_left = std::strlen(from), out_left = size - 1;
-        const bool done = cd != iconv_t(-1) && iconv(cd, &in, &in_left, &to, &out_left) == 0 &&
-                          iconv(cd, nullptr, nullptr, &to, &out_left) == 0;
-        if (cd != iconv_t(-1)) {
-            iconv_close(cd);
+    const std::wstring text =
+        L"\u6700\u540E\u7559\u4E0B\u7684\u662F" + std::to_wstring(number) + L"\u53F7\r\n";
+    return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
+               ? 0
+               : write_error(EIO);
+}
+#endif
+
+#ifndef _WIN32
+// Whether a code set is ASCII, which the C locale has, by any of the names that
+// C libraries give it (glibc ANSI_X3.4-1968, musl ASCII, the BSDs US-ASCII).
+static bool is_ascii(const char *codeset) {
+    for (const char *name : {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "US_ASCII",
+                             "ISO646-US", "ISO_646.IRV:1991", "646"}) {
+        if (strcasecmp(codeset, name) == 0) {
+            return true;
         }
-        *to = '\0';
-        return done;
-    };
-    if (terminal &&
-        (locale == locale_t{} || std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset))) {
-        head = utf8_head;
-        tail = utf8_tail;
-    } else if (terminal && std::strncmp(codeset, "GB", 2) != 0 && // GBK, GB18030 have the bytes
-               convert(utf8_head, local_head, sizeof local_head) &&
-               convert(utf8_tail, local_tail, sizeof local_tail)) {
-        head = local_head;
-        tail = local_tail;
+    }
+    return false;
+}
+
+// Converts from (UTF-8) into to, of size size, in the code set; false where
+// the code set lacks a character.
+static bool convert(const char *codeset, const char *from, char *to, std::size_t size) {
+    iconv_t cd = iconv_open(codeset, "UTF-8");
+    if (cd == iconv_t(-1)) {
+        return false;
+    }
+    char *in = const_cast<char *>(from);
+    std::size_t in_left = std::strlen(from), out_left = size - 1;
+    const bool done = iconv(cd, &in, &in_left, &to, &out_left) == 0 &&
+                      iconv(cd, nullptr, nullptr, &to, &out_left) == 0;
+    iconv_close(cd);
+    *to = '\0';
+    return done;
+}
+
+// At a terminal the line is in the terminal's code set, as the C library
+// resolves the locale (without setlocale, so that the scan kept the C
+// locale): head and tail are set to it. In the C locale, also where the
+// locale named is not installed, the terminal is almost always UTF-8. A code
+// set that lacks one of the characters keeps the GBK bytes, as GBK, GB2312
+// and GB18030 do.
+static void in_terminal_code_set(const char **head, const char **tail) {
+    static char local_head[64], local_tail[16];
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    const char *codeset = locale != locale_t{} ? nl_langinfo_l(CODESET, locale) : "UTF-8";
+    if (std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset)) {
+        *head = utf8_head;
+        *tail = utf8_tail;
+    } else if (std::strncmp(codeset, "GB", 2) != 0 &&
+               convert(codeset, utf8_head, local_head, sizeof local_head) &&
+               convert(codeset, utf8_tail, local_tail, sizeof local_tail)) {
+        *head = local_head;
+        *tail = local_tail;
     }
     if (locale != locale_t{}) {
         freelocale(locale);
     }
+}
 #endif
-    std::printf("%s%d%s", head, *p, tail);
+
+// The result line: GBK bytes for pipes and files, whatever the locale, so
+// that callers get the same bytes everywhere; text that a terminal shows.
+static int write_result(int number) {
+    const char *head = gbk_head, *tail = gbk_tail;
+#ifdef _WIN32
+    const int status = write_to_console(number);
+    if (status >= 0) {
+        return status;
+    }
+#else
+    if (isatty(STDOUT_FILENO)) {
+        in_terminal_code_set(&head, &tail);
+    }
+#endif
+    std::printf("%s%d%s", head, number, tail);
     return finish();
+}
+
+int main(int argc, char **argv) {
+    if (const char *text = asked(argc, argv)) {
+        std::fputs(text, stdout);
+        return finish();
+    }
+
+    std::printf("input n:\n");
+    if (finish() != 0) {
+        return 1; // nobody saw the question, so no answer is read
+    }
+    int error;
+    const int n = read_n(&error);
+    if (error != 0) {
+        std::fprintf(stderr, "countoff: read error: %s\n", std::strerror(error));
+        return 1;
+    }
+    if (n == 0) {
+        std::fprintf(stderr, "countoff: n must be a whole number from 1 to 100\n");
+        return 1;
+    }
+
+    int a[100];
+    return write_result(survivor(a, n));
 }

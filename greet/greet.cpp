@@ -4,26 +4,36 @@
 #include <cstring>
 #include <iostream>
 
-int main(int argc, char **argv) {
-    // The first failure to write ends the program with one line on standard error.
-    auto write_error = [](int code) {
-        std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
-        return 1;
-    };
-    auto finish = [&] { return std::cout.flush() ? 0 : write_error(errno); };
+static int write_error(int code) {
+    std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
+    return 1;
+}
 
-    // With --help or --version alone (or /?, as on Windows), say what this is
-    // and stop; other arguments are ignored, as they always were.
+// The end of every run: what is still buffered goes out, and the first failure
+// to write is reported.
+static int finish() {
+    return std::cout.flush() ? 0 : write_error(errno);
+}
+
+// What a lone --help or --version (or /?, as on Windows) asks to be written,
+// or nullptr; other arguments are ignored, as they always were.
+static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
 #ifdef _WIN32
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
-    if (help || std::strcmp(arg, "--version") == 0) {
-        std::cout << (help ? "usage: greet [--help | --version]\n"
-                             "Writes hello and a line end to standard output.\n"
-                             "Manual: man greet (on Windows, README.txt beside the program).\n"
-                           : "greet " CONSOLETOOLS_VERSION "\n");
+    if (help) {
+        return "usage: greet [--help | --version]\n"
+               "Writes hello and a line end to standard output.\n"
+               "Manual: man greet (on Windows, README.txt beside the program).\n";
+    }
+    return std::strcmp(arg, "--version") == 0 ? "greet " CONSOLETOOLS_VERSION "\n" : nullptr;
+}
+
+int main(int argc, char **argv) {
+    if (const char *text = asked(argc, argv)) {
+        std::cout << text;
         return finish();
     }
 
