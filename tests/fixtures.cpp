@@ -13,7 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "run.h" // open_terminal, time_limit
+#include "run.h" // open_terminal, default_time_limit
 #endif
 
 namespace testsupport {
@@ -148,7 +148,7 @@ FailingFile::FailingFile(const std::filesystem::path &path, const std::string &b
         throw std::system_error(errno, std::generic_category(), "write to pseudo-terminal");
     }
     // The bytes pass to the terminal's side a moment after the write.
-    const auto deadline = std::chrono::steady_clock::now() + time_limit();
+    const auto deadline = std::chrono::steady_clock::now() + default_time_limit();
     while (unread(slave_) < static_cast<int>(bytes.size()) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

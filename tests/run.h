@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -82,6 +83,21 @@ constexpr bool has_terminal = false;
 constexpr bool has_terminal = true;
 #endif
 
+// How long a program may run before it is killed and the test fails: 5 s,
+// or 15 s under Wine, which can take seconds to start a process; times the
+// number in CONSOLETOOLS_TEST_TIME_SCALE, where it is set, for a slow machine
+// or an emulator.
+inline std::chrono::milliseconds default_time_limit() {
+#ifdef _WIN32
+    const double base = 15000;
+#else
+    const double base = 5000;
+#endif
+    const char *scale = std::getenv("CONSOLETOOLS_TEST_TIME_SCALE");
+    const double factor = scale != nullptr ? std::atof(scale) : 0;
+    return std::chrono::milliseconds(static_cast<long>(factor > 0 ? base * factor : base));
+}
+
 struct Options {
     std::vector<std::string> args; // arguments after the program's name
     std::string input;             // bytes for standard input, then end of input
@@ -101,6 +117,8 @@ struct Options {
     std::vector<std::string> env;
     // A signal may end the program without failing the test.
     bool signal_expected = false;
+    // How long the program may run before it is killed and the test fails.
+    std::chrono::milliseconds time_limit = default_time_limit();
 };
 
 struct Result {
@@ -118,21 +136,6 @@ struct Result {
 // killed and the test fails: a program that writes forever must not fill the
 // machine's memory. The longest listing a test expects is about 14 MB.
 constexpr std::size_t max_output = std::size_t{64} << 20;
-
-// How long a program may run before it is killed and the test fails: 5 s,
-// or 15 s under Wine, which can take seconds to start a process; times the
-// number in CONSOLETOOLS_TEST_TIME_SCALE, where it is set, for a slow machine
-// or an emulator.
-inline std::chrono::milliseconds time_limit() {
-#ifdef _WIN32
-    const double base = 15000;
-#else
-    const double base = 5000;
-#endif
-    const char *scale = std::getenv("CONSOLETOOLS_TEST_TIME_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 0;
-    return std::chrono::milliseconds(static_cast<long>(factor > 0 ? base * factor : base));
-}
 
 Result run(const std::filesystem::path &program, const Options &options = {});
 
@@ -193,13 +196,15 @@ inline std::string signal_name(int signal) {
 
 // For the runners: a process that did not end as a program should fails the
 // test, and the message says how it ended.
-inline void report(const Result &result, const Options &options) {
+inline void add_failures(const Result &result, const Options &options) {
     if (!result.start_failure.empty()) {
         ADD_FAILURE() << "could not be started: " << result.start_failure;
     }
     if (result.timed_out) {
-        ADD_FAILURE() << "timed out after " << std::chrono::duration<double>(time_limit()).count()
-                      << " s";
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g",
+                      std::chrono::duration<double>(options.time_limit).count());
+        ADD_FAILURE() << "timed out after " << seconds << " s";
     }
     if (result.signal != 0 && !options.signal_expected) {
         ADD_FAILURE() << "killed by signal " << signal_name(result.signal);

@@ -114,7 +114,7 @@ std::vector<char *> c_strings(const std::vector<std::string> &words) {
 // The pipes and files between the runner and the child: [0] reads, [1] writes.
 struct Streams {
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    int report[2] = {-1, -1};             // the child's set-up failure, if any
+    int setup_failure[2] = {-1, -1};      // the child's set-up failure, if any
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
     int file = -1; // Output::limited and the output_file kinds: the file written to
 };
@@ -122,7 +122,7 @@ struct Streams {
 Streams open_streams(const Options &options) {
     Streams s;
     if (pipe2(s.in, O_CLOEXEC) != 0 || pipe2(s.out, O_CLOEXEC) != 0 ||
-        pipe2(s.err, O_CLOEXEC) != 0 || pipe2(s.report, O_CLOEXEC) != 0) {
+        pipe2(s.err, O_CLOEXEC) != 0 || pipe2(s.setup_failure, O_CLOEXEC) != 0) {
         fail("pipe");
     }
     if (options.output == Output::terminal) {
@@ -199,8 +199,8 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     return out < 0 || dup2(out, 1) < 0 ? "standard output" : nullptr;
 }
 
-// Tells the runner, through the report pipe, which step failed and why.
-[[noreturn]] void report_and_exit(int fd, const char *step) {
+// Tells the runner, through the set-up failure pipe, which step failed and why.
+[[noreturn]] void exit_with_setup_failure(int fd, const char *step) {
     const int code = errno;
     if (write(fd, &code, sizeof code) == sizeof code) {
         const ssize_t ignored = write(fd, step, std::strlen(step));
@@ -209,66 +209,89 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     _exit(127);
 }
 
+// The runner's ends of the child's input, output and error, each -1 once
+// closed, and how much of the input has been written.
+struct Ends {
+    int &in, &out, &err;
+    std::size_t written = 0;
+};
+
+void close_fd(int &fd) {
+    close(fd);
+    fd = -1;
+}
+
+// Whether the output holds text; once the output has closed, waiting for a
+// text on it is over.
+bool output_holds(const Ends &e, const Result &result, const std::string &text) {
+    return text.empty() || e.out < 0 || result.out.find(text) != std::string::npos;
+}
+
+// Writes what the child's input takes now.
+void write_input(Ends &e, const Options &options) {
+    const ssize_t n =
+        write(e.in, options.input.data() + e.written, options.input.size() - e.written);
+    if (n > 0) {
+        e.written += static_cast<std::size_t>(n);
+    } else if (errno != EAGAIN && errno != EINTR) {
+        close_fd(e.in); // EPIPE: the program stopped reading, which is its right
+    }
+}
+
+// Appends what fd has now to bytes; at its end, closes it.
+void read_output(int &fd, std::string &bytes) {
+    char buf[65536];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+        bytes.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+        close_fd(fd);
+    }
+}
+
+// Waits, left at most, until a stream is ready, and serves each that is.
+void serve(Ends &e, const Options &options, Result &result, std::chrono::milliseconds left) {
+    const bool input_due =
+        e.written < options.input.size() && output_holds(e, result, options.input_after);
+    pollfd fds[3] = {{input_due ? e.in : -1, POLLOUT, 0}, {e.out, POLLIN, 0}, {e.err, POLLIN, 0}};
+    const int ready = poll(fds, 3, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) {
+        fail("poll");
+    }
+    if (ready > 0 && fds[0].revents != 0) {
+        write_input(e, options);
+    }
+    if (ready > 0 && fds[1].revents != 0) {
+        read_output(e.out, result.out);
+    }
+    if (ready > 0 && fds[2].revents != 0) {
+        read_output(e.err, result.err);
+    }
+}
+
 // Feeds the input and takes the output and error until the child has closed
 // them, or until it runs too long or writes too much, when it is killed.
 void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
-    const auto deadline = std::chrono::steady_clock::now() + time_limit();
-    std::size_t written = 0;
-    int &in = s.in[1], &out = s.terminal >= 0 ? s.terminal : s.out[0], &err = s.err[0];
+    const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+    Ends e{s.in[1], s.terminal >= 0 ? s.terminal : s.out[0], s.err[0]};
     if (options.unreadable_input) {
-        close(in);
-        in = -1;
-    } else if (fcntl(in, F_SETFL, O_NONBLOCK) != 0) {
+        close_fd(e.in);
+    } else if (fcntl(e.in, F_SETFL, O_NONBLOCK) != 0) {
         fail("fcntl");
     }
-    // Once the output has closed, waiting for a text on it is over.
-    auto output_holds = [&](const std::string &text) {
-        return text.empty() || out < 0 || result.out.find(text) != std::string::npos;
-    };
-    auto close_fd = [](int &fd) {
-        close(fd);
-        fd = -1;
-    };
-    while (in >= 0 || out >= 0 || err >= 0) {
-        if (in >= 0 && written == options.input.size() && output_holds(options.hold_input_until)) {
-            close_fd(in);
+    while (e.in >= 0 || e.out >= 0 || e.err >= 0) {
+        if (e.in >= 0 && e.written == options.input.size() &&
+            output_holds(e, result, options.hold_input_until)) {
+            close_fd(e.in);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timed_out = true;
-            kill(pid, SIGKILL);
-            return;
+        result.timed_out = left.count() <= 0;
+        if (!result.timed_out) {
+            serve(e, options, result, left);
         }
-        const bool input_due = written < options.input.size() && output_holds(options.input_after);
-        pollfd fds[3] = {{input_due ? in : -1, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
-        const int ready = poll(fds, 3, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR) {
-            fail("poll");
-        }
-        if (ready > 0 && fds[0].revents != 0) {
-            const ssize_t n =
-                write(in, options.input.data() + written, options.input.size() - written);
-            if (n > 0) {
-                written += static_cast<std::size_t>(n);
-            } else if (errno != EAGAIN && errno != EINTR) {
-                close_fd(in); // EPIPE: the program stopped reading, which is its right
-            }
-        }
-        for (int k : {1, 2}) {
-            if (ready <= 0 || fds[k].revents == 0) {
-                continue;
-            }
-            char buf[65536];
-            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
-            if (n > 0) {
-                (k == 1 ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close_fd(k == 1 ? out : err);
-            }
-        }
-        if (result.out.size() + result.err.size() > max_output) {
-            result.too_long = true;
+        result.too_long = result.out.size() + result.err.size() > max_output;
+        if (result.timed_out || result.too_long) {
             kill(pid, SIGKILL);
             return;
         }
@@ -299,12 +322,12 @@ void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
     }
     int code = 0;
     char step[64] = {};
-    if (read(s.report[0], &code, sizeof code) == sizeof code &&
-        read(s.report[0], step, sizeof step - 1) >= 0) {
+    if (read(s.setup_failure[0], &code, sizeof code) == sizeof code &&
+        read(s.setup_failure[0], step, sizeof step - 1) >= 0) {
         result.start_failure = std::string(step) + ": " + std::strerror(code);
         result.status = -1;
     }
-    close(s.report[0]);
+    close(s.setup_failure[0]);
     if (s.file >= 0 && options.output == Output::limited) {
         char buf[65536];
         ssize_t n;
@@ -331,7 +354,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
     if (words[0] != program.string() && access(program.c_str(), X_OK) != 0) {
         // An emulator would start, and fail with a status of its own.
         result.start_failure = std::string("access: ") + std::strerror(errno);
-        report(result, options);
+        add_failures(result, options);
         return result;
     }
     Streams s = open_streams(options);
@@ -346,9 +369,9 @@ Result run(const std::filesystem::path &program, const Options &options) {
             execve(argv[0], argv.data(), envp.data());
             step = "execve";
         }
-        report_and_exit(s.report[1], step);
+        exit_with_setup_failure(s.setup_failure[1], step);
     }
-    for (int fd : {s.in[0], s.out[1], s.err[1], s.report[1], s.terminal_end}) {
+    for (int fd : {s.in[0], s.out[1], s.err[1], s.setup_failure[1], s.terminal_end}) {
         if (fd >= 0) {
             close(fd);
         }
@@ -361,7 +384,7 @@ Result run(const std::filesystem::path &program, const Options &options) {
 
     exchange(pid, options, s, result);
     finish(pid, options, s, result);
-    report(result, options);
+    add_failures(result, options);
     return result;
 }
 

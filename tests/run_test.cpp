@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -85,6 +86,7 @@ struct Broken {
     const char *program;
     const char *arg;
     std::string message;
+    std::chrono::milliseconds time_limit = testsupport::default_time_limit();
 };
 
 void PrintTo(const Broken &c, std::ostream *os) {
@@ -96,6 +98,7 @@ class BrokenProcess : public testing::TestWithParam<Broken> {};
 TEST_P(BrokenProcess, NamedInTheFailure) {
     testsupport::Options o;
     o.args = {GetParam().arg};
+    o.time_limit = GetParam().time_limit;
     testing::TestPartResultArray failures;
     {
         testing::ScopedFakeTestPartResultReporter reporter(
@@ -108,7 +111,8 @@ TEST_P(BrokenProcess, NamedInTheFailure) {
 }
 
 const std::vector<Broken> broken = {
-    {"Hangs", MISBEHAVE, "hang", "timed out after "},
+    // A limit of its own, so that the case takes a moment and not the usual limit.
+    {"Hangs", MISBEHAVE, "hang", "timed out after 0.3 s", std::chrono::milliseconds(300)},
 #ifndef _WIN32 // Windows has no signals
     {"Signal", MISBEHAVE, "signal", "killed by signal " + testsupport::signal_name(SIGTERM)},
 #endif

@@ -203,14 +203,13 @@ void watch_file(const Options &options, HANDLE process, Result &result) {
     }
 }
 
-} // namespace
-
-Result run(const std::filesystem::path &program, const Options &options) {
-    const std::string prog = windows_path(program), dir = options.dir.string();
+// Starts the program with the child's ends of h, which are then closed;
+// false, with the reason in result and the runner's ends closed too, where
+// it cannot be started.
+bool start(const std::string &prog, const Options &options, Handles &h, PROCESS_INFORMATION &pi,
+           Result &result) {
+    const std::string dir = options.dir.string();
     std::string command = command_line(prog, options), env = environment_block(options);
-    Handles h = open_handles(options);
-    Result result;
-    PROCESS_INFORMATION pi;
     const bool started =
         CreateProcessA(prog.c_str(), command.data(), nullptr, nullptr, TRUE, 0, env.data(),
                        dir.empty() ? nullptr : dir.c_str(), &h.child, &pi);
@@ -223,17 +222,21 @@ Result run(const std::filesystem::path &program, const Options &options) {
             CloseHandle(end);
         }
     }
-    if (!started) {
-        for (HANDLE end : {h.in, h.out, h.err}) {
-            if (end != nullptr) {
-                CloseHandle(end);
-            }
+    for (HANDLE end : {h.in, h.out, h.err}) {
+        if (!started && end != nullptr) {
+            CloseHandle(end);
         }
-        report(result, options);
-        return result;
     }
-    CloseHandle(pi.hThread);
+    if (started) {
+        CloseHandle(pi.hThread);
+    }
+    return started;
+}
 
+// Feeds the input and takes the output and error on threads of their own,
+// while the program runs, for the time limit at most; watches an output
+// file's size.
+void exchange(const Options &options, Handles &h, HANDLE process, Result &result) {
     Exchange x;
     std::thread writer([&] { feed(h.in, options, x, result); });
     std::thread out_reader([&] {
@@ -241,42 +244,53 @@ Result run(const std::filesystem::path &program, const Options &options) {
             // A limited output takes its bytes, then has no reader, so writes fail.
             drain(h.out, result.out,
                   options.output == Output::limited ? options.output_limit : std::size_t(-1),
-                  pi.hProcess, x, result);
-            if (h.out != nullptr) {
-                CloseHandle(h.out);
-            }
+                  process, x, result);
+        }
+        if (h.out != nullptr) {
+            CloseHandle(h.out);
         }
         std::lock_guard<std::mutex> lock(x.mutex);
         x.output_done = true;
         x.changed.notify_all();
     });
-    std::thread err_reader(
-        [&] { drain(h.err, result.err, std::size_t(-1), pi.hProcess, x, result); });
-
+    std::thread err_reader([&] { drain(h.err, result.err, std::size_t(-1), process, x, result); });
     std::thread watcher;
     if (to_output_file(options.output)) {
-        watcher = std::thread([&] { watch_file(options, pi.hProcess, result); });
+        watcher = std::thread([&] { watch_file(options, process, result); });
     }
-    const auto limit = static_cast<DWORD>(time_limit().count());
-    if (WaitForSingleObject(pi.hProcess, limit) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process, static_cast<DWORD>(options.time_limit.count())) !=
+        WAIT_OBJECT_0) {
         result.timed_out = true;
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, INFINITE);
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, INFINITE);
     }
-    if (watcher.joinable()) {
-        watcher.join();
+    for (std::thread *t : {&watcher, &writer, &out_reader, &err_reader}) {
+        if (t->joinable()) {
+            t->join();
+        }
     }
-    writer.join();
-    out_reader.join();
-    err_reader.join();
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(h.err);
-    if (!result.timed_out && !result.too_long && !result.file_too_long) {
-        result.status = static_cast<int>(code);
+    if (h.err != nullptr) {
+        CloseHandle(h.err);
     }
-    report(result, options);
+}
+
+} // namespace
+
+Result run(const std::filesystem::path &program, const Options &options) {
+    const std::string prog = windows_path(program);
+    Handles h = open_handles(options);
+    Result result;
+    PROCESS_INFORMATION pi;
+    if (start(prog, options, h, pi, result)) {
+        exchange(options, h, pi.hProcess, result);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        if (!result.timed_out && !result.too_long && !result.file_too_long) {
+            result.status = static_cast<int>(code);
+        }
+    }
+    add_failures(result, options);
     return result;
 }
 
