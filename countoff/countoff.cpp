@@ -17,13 +17,14 @@
 #include <unistd.h>
 #endif
 
-// "The one left at the end is number %d", before and after the number: in
-// GBK bytes, and in UTF-8.
-static const char *const gbk_head = "\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7",
-                         *const gbk_tail = "\xBA\xC5\n";
-static const char
-    *const utf8_head = "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF",
-           *const utf8_tail = "\xE5\x8F\xB7\n";
+// "The one left at the end is number %d": the text before the number and
+// after it, in GBK bytes and in UTF-8.
+struct Line {
+    const char *head, *tail;
+};
+static const Line gbk = {"\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7", "\xBA\xC5\n"};
+static const Line utf8 = {
+    "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 
 static int write_error(int code) {
     std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
@@ -140,51 +141,58 @@ static bool is_ascii(const char *codeset) {
     return false;
 }
 
-// Converts from (UTF-8) into to, of size size, in the code set; false where
-// the code set lacks a character.
-static bool convert(const char *codeset, const char *from, char *to, std::size_t size) {
-    iconv_t cd = iconv_open(codeset, "UTF-8");
-    if (cd == iconv_t(-1)) {
-        return false;
-    }
+// Converts from, with cd, into to, of size size; false where the code set
+// lacks a character.
+static bool convert(iconv_t cd, const char *from, char *to, std::size_t size) {
     char *in = const_cast<char *>(from);
     std::size_t in_left = std::strlen(from), out_left = size - 1;
     const bool done = iconv(cd, &in, &in_left, &to, &out_left) == 0 &&
                       iconv(cd, nullptr, nullptr, &to, &out_left) == 0;
-    iconv_close(cd);
     *to = '\0';
+    return done;
+}
+
+// The line in the code set, where it has every character of it.
+static bool in_code_set(const char *codeset, Line &line) {
+    static char head[64], tail[16];
+    iconv_t cd = iconv_open(codeset, "UTF-8");
+    if (cd == iconv_t(-1)) { // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+        return false;
+    }
+    const bool done =
+        convert(cd, utf8.head, head, sizeof head) && convert(cd, utf8.tail, tail, sizeof tail);
+    iconv_close(cd);
+    if (done) {
+        line = {head, tail};
+    }
     return done;
 }
 
 // At a terminal the line is in the terminal's code set, as the C library
 // resolves the locale (without setlocale, so that the scan kept the C
-// locale): head and tail are set to it. In the C locale, also where the
-// locale named is not installed, the terminal is almost always UTF-8. A code
-// set that lacks one of the characters keeps the GBK bytes, as GBK, GB2312
-// and GB18030 do.
-static void in_terminal_code_set(const char **head, const char **tail) {
-    static char local_head[64], local_tail[16];
+// locale). In the C locale, also where the locale named is not installed,
+// the terminal is almost always UTF-8. A code set that lacks one of the
+// characters keeps the GBK bytes, as GBK, GB2312 and GB18030 do.
+static Line terminal_line() {
+    Line line = gbk;
     locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
     const char *codeset = locale != locale_t{} ? nl_langinfo_l(CODESET, locale) : "UTF-8";
     if (std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset)) {
-        *head = utf8_head;
-        *tail = utf8_tail;
-    } else if (std::strncmp(codeset, "GB", 2) != 0 &&
-               convert(codeset, utf8_head, local_head, sizeof local_head) &&
-               convert(codeset, utf8_tail, local_tail, sizeof local_tail)) {
-        *head = local_head;
-        *tail = local_tail;
+        line = utf8;
+    } else if (std::strncmp(codeset, "GB", 2) != 0) {
+        in_code_set(codeset, line);
     }
     if (locale != locale_t{}) {
         freelocale(locale);
     }
+    return line;
 }
 #endif
 
 // The result line: GBK bytes for pipes and files, whatever the locale, so
 // that callers get the same bytes everywhere; text that a terminal shows.
 static int write_result(int number) {
-    const char *head = gbk_head, *tail = gbk_tail;
+    Line line = gbk;
 #ifdef _WIN32
     const int status = write_to_console(number);
     if (status >= 0) {
@@ -192,10 +200,10 @@ static int write_result(int number) {
     }
 #else
     if (isatty(STDOUT_FILENO)) {
-        in_terminal_code_set(&head, &tail);
+        line = terminal_line();
     }
 #endif
-    std::printf("%s%d%s", head, number, tail);
+    std::printf("%s%d%s", line.head, number, line.tail);
     return finish();
 }
 
@@ -220,6 +228,6 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    int a[100];
+    int a[100] = {};
     return write_result(survivor(a, n));
 }

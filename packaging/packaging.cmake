@@ -1,8 +1,22 @@
 # Packages: a .deb and a .tar.gz on Linux, a .zip on Windows; `cpack` makes them
 # from what `cmake --install` puts in place.
 if(WIN32)
-  # The .zip holds the programs, a readme and the licence, with Windows line ends.
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  # The .zip holds the programs, a readme made from their manual pages (by
+  # mandoc), and the licence, with Windows line ends.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(system 64-bit)
+  else()
+    set(system 32-bit)
+  endif()
+  find_program(MANDOC_PROGRAM mandoc REQUIRED)
+  set(pages ${PROJECT_SOURCE_DIR}/countoff/countoff.1 ${PROJECT_SOURCE_DIR}/chardump/chardump.1
+    ${PROJECT_SOURCE_DIR}/greet/greet.1)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC_PROGRAM} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DVERSION=${PROJECT_VERSION} "-DSYSTEM=${system} Windows"
+      -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/README.txt -P ${CMAKE_CURRENT_LIST_DIR}/readme.cmake
+    DEPENDS ${pages} ${CMAKE_CURRENT_LIST_DIR}/readme.cmake VERBATIM)
+  add_custom_target(readme ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
     DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -39,7 +53,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/at_packing.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/after_packing.cmake)
 set(CPACK_CONSOLETOOLS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_CONSOLETOOLS_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The consoletools developers")

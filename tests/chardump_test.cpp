@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 // The tests' own support: the runner, the fixtures and the checks.
 using namespace testsupport;
@@ -33,7 +34,7 @@ testsupport::Result dump(const std::function<void(const std::filesystem::path &)
 // Runs chardump in a fresh folder whose "2.txt" holds content.
 testsupport::Result dump(const std::string &content, Options o = {}) {
     return dump([&](const std::filesystem::path &file) { testsupport::write_file(file, content); },
-                o);
+                std::move(o));
 }
 
 // How a terminal is shown each byte, 00 to FF, sixteen to a row: printable

@@ -210,7 +210,7 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     if (GetParam().line == Line::euc_jp) {
         // A cross toolchain's C library comes without its code set converters.
         const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-        if (cd == iconv_t(-1)) {
+        if (cd == iconv_t(-1)) { // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
             GTEST_SKIP() << "this C library has no converter to EUC-JP";
         }
         iconv_close(cd);

@@ -151,24 +151,24 @@ inline Result run(const std::filesystem::path &program, std::string input) {
 std::string open_terminal(int &master, int &slave);
 #endif
 
-// For the runners: the environment env with changes made, as Options::env
+// For the runners: makes changes to the environment env, as Options::env
 // describes them.
-inline std::vector<std::string> changed_environment(const std::vector<std::string> &env,
-                                                    const std::vector<std::string> &changes) {
+inline void change_environment(std::vector<std::string> &env,
+                               const std::vector<std::string> &changes) {
     auto name = [](const std::string &var) { return var.substr(0, var.find('=', 1)); };
-    std::vector<std::string> result;
-    for (const std::string &var : env) {
-        if (std::none_of(changes.begin(), changes.end(),
-                         [&](const std::string &change) { return name(change) == name(var); })) {
-            result.push_back(var);
-        }
-    }
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string &var) {
+                                 return std::any_of(changes.begin(), changes.end(),
+                                                    [&](const std::string &change) {
+                                                        return name(change) == name(var);
+                                                    });
+                             }),
+              env.end());
     for (const std::string &change : changes) {
         if (change.find('=') != std::string::npos) {
-            result.push_back(change);
+            env.push_back(change);
         }
     }
-    return result;
 }
 
 // A signal's number and name, as "11 (SIGSEGV)".

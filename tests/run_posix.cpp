@@ -96,14 +96,16 @@ std::vector<std::string> environment(const Options &options) {
     std::vector<std::string> changes = {"LSAN_OPTIONS=suppressions=" CONSOLETOOLS_LSAN_SUPPRESSIONS
                                         ":print_suppressions=0" +
                                         (lsan != nullptr ? ":" + std::string(lsan) : "")};
-    current = changed_environment(current, changes);
+    change_environment(current, changes);
 #endif
-    return changed_environment(current, options.env);
+    change_environment(current, options.env);
+    return current;
 }
 
 // What execve takes: pointers into words, then a null pointer.
 std::vector<char *> c_strings(const std::vector<std::string> &words) {
     std::vector<char *> pointers;
+    pointers.reserve(words.size() + 1);
     for (const std::string &word : words) {
         pointers.push_back(const_cast<char *>(word.c_str()));
     }
@@ -118,6 +120,18 @@ struct Streams {
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
     int file = -1; // Output::limited and the output_file kinds: the file written to
 };
+
+// Output_file opened as the Output kind says, as a shell would open it.
+int open_output_file(const Options &options) {
+    const int how = options.output == Output::appended     ? O_WRONLY | O_APPEND
+                    : options.output == Output::read_write ? O_RDWR
+                                                           : O_WRONLY | O_TRUNC;
+    const int fd = open(options.output_file.c_str(), how | O_CLOEXEC);
+    if (fd < 0) {
+        fail("open " + options.output_file.string());
+    }
+    return fd;
+}
 
 Streams open_streams(const Options &options) {
     Streams s;
@@ -142,13 +156,7 @@ Streams open_streams(const Options &options) {
         unlink(name.c_str());
     }
     if (to_output_file(options.output)) {
-        const int how = options.output == Output::appended     ? O_WRONLY | O_APPEND
-                        : options.output == Output::read_write ? O_RDWR
-                                                               : O_WRONLY | O_TRUNC;
-        s.file = open(options.output_file.c_str(), how | O_CLOEXEC);
-        if (s.file < 0) {
-            fail("open " + options.output_file.string());
-        }
+        s.file = open_output_file(options);
     }
     return s;
 }
@@ -298,43 +306,58 @@ void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
     }
 }
 
-// Waits for the child and records how it ended: its status or signal (unless
-// the runner killed it), the set-up failure it reported, and what a limited
-// output took.
-void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
-    for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
+// Waits for the child and records its status or signal, unless the runner
+// killed it.
+void wait_for(pid_t pid, Result &result) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             fail("waitpid");
         }
     }
-    if (!result.timed_out && !result.too_long) {
-        if (WIFEXITED(status)) {
-            result.status = WEXITSTATUS(status);
-        } else if (WIFSIGNALED(status)) {
-            result.signal = WTERMSIG(status);
-        }
+    if (result.timed_out || result.too_long) {
+        return;
     }
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+}
+
+// Records the set-up failure the child sent, if it sent one.
+void read_setup_failure(int fd, Result &result) {
     int code = 0;
     char step[64] = {};
-    if (read(s.setup_failure[0], &code, sizeof code) == sizeof code &&
-        read(s.setup_failure[0], step, sizeof step - 1) >= 0) {
+    if (read(fd, &code, sizeof code) == sizeof code && read(fd, step, sizeof step - 1) >= 0) {
         result.start_failure = std::string(step) + ": " + std::strerror(code);
         result.status = -1;
     }
+}
+
+// Appends what the file fd holds to bytes.
+void read_back(int fd, std::string &bytes) {
+    char buf[65536];
+    ssize_t n;
+    lseek(fd, 0, SEEK_SET);
+    while ((n = read(fd, buf, sizeof buf)) > 0) {
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// The end: the runner's ends closed, how the child ended, the set-up failure
+// it reported, and what a limited output took.
+void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
+    for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    wait_for(pid, result);
+    read_setup_failure(s.setup_failure[0], result);
     close(s.setup_failure[0]);
     if (s.file >= 0 && options.output == Output::limited) {
-        char buf[65536];
-        ssize_t n;
-        lseek(s.file, 0, SEEK_SET);
-        while ((n = read(s.file, buf, sizeof buf)) > 0) {
-            result.out.append(buf, static_cast<std::size_t>(n));
-        }
+        read_back(s.file, result.out);
     }
     if (s.file >= 0) {
         close(s.file);

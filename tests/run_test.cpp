@@ -139,8 +139,8 @@ TEST(Helper, LongOutputsDifferByTheirFirstLine) {
                   "\"150000\\tB65\\t\\n\"");
     EXPECT_FALSE(testsupport::same_text(expected + "x", expected));
     EXPECT_FALSE(testsupport::same_text("", expected));
-    EXPECT_LT(std::string(testsupport::same_text(std::string(10000000, 'x'), "").message()).size(),
-              400u);
+    const std::string ten_megabytes(std::size_t{10} << 20, 'x');
+    EXPECT_LT(std::string(testsupport::same_text(ten_megabytes, "").message()).size(), 400u);
 }
 
 } // namespace

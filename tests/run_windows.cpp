@@ -58,7 +58,8 @@ std::string environment_block(const Options &options) {
     }
     FreeEnvironmentStringsA(vars);
     std::string block;
-    for (const std::string &var : changed_environment(current, options.env)) {
+    change_environment(current, options.env);
+    for (const std::string &var : current) {
         block += var + '\0';
     }
     return block + '\0';
