@@ -10,7 +10,8 @@
 usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with the
   default preset if missing; a BUILD_DIR given is used as it is)
   RUNS=N paired runs (default 9), SIZE_MB=N for the speed file (default 20),
-  STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure.
+  STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure,
+  BENCH_CORES="W R" the cores of the writer and the reader of a pipe (default "0 1").
 Needs a C compiler and the Debian packages xxd, time and valgrind.'
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -146,8 +147,9 @@ cc -O2 -o "$work/spawn" "$work/spawn.c"
 floor=$work/floor
 
 # A pipe's writer and reader stay on two fixed cores, the same for every
-# command, so that the figures do not move with where they land.
-writer_core=0 reader_core=$(($(nproc) > 1 ? 1 : 0))
+# command, so that the figures do not move with where they land: 0 and 1, or
+# the two in BENCH_CORES.
+read -r writer_core reader_core <<<"${BENCH_CORES:-0 $(($(nproc) > 1 ? 1 : 0))}"
 
 mkdir "$work/speed"
 cd "$work/speed"
