@@ -243,6 +243,7 @@ int main(int argc, char **argv) {
         return wrong(errno);
     }
     if (reads_own_output(fp)) {
+        std::fclose(fp);
         std::fputs("chardump: 2.txt: input file is output file\n", stderr);
         return 1; // before a byte is read or written, so 2.txt stays as it was
     }
@@ -251,6 +252,7 @@ int main(int argc, char **argv) {
     make_tails(tails, at_terminal());
     write_directly();
     const int error = dump(fp, tails);
+    std::fclose(fp);
     if (error != 0) {
         return wrong(error);
     }

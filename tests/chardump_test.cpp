@@ -437,6 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {
     std::optional<testsupport::FailingFile> file;
     auto r = dump([&](const std::filesystem::path &path) { file.emplace(path, "ab\n"); });
+    ASSERT_TRUE(file.has_value());
     if (!file->unsupported().empty()) {
         GTEST_SKIP() << file->unsupported();
     }

@@ -7,6 +7,7 @@
 #include <iconv.h>
 #endif
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
 // for the tests. The C locale, by any of the names of its code set, and one
 // that is not there, mean UTF-8.
-enum class Line { gbk, utf8, euc_jp };
+enum class Line : std::uint8_t { gbk, utf8, euc_jp };
 
 struct Shown {
     const char *name;

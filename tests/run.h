@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +50,7 @@ namespace testsupport {
 // (On Windows a pipe without a reader gives EPIPE or EINVAL, depending on
 // whether the write had begun when the reader left.) What a limited output
 // took is in Result::out; what went to output_file stays there.
-enum class Output {
+enum class Output : std::uint8_t {
     pipe,
     full,
     closed,

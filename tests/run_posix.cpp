@@ -29,8 +29,9 @@ namespace testsupport {
 std::string open_terminal(int &master, int &slave) {
     master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     const char *name = master < 0 ? nullptr : ptsname(master);
-    if (name == nullptr || grantpt(master) != 0 || unlockpt(master) != 0 ||
-        (slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+    const bool unlocked = name != nullptr && grantpt(master) == 0 && unlockpt(master) == 0;
+    slave = unlocked ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0) {
         return std::string("no pseudo-terminal: ") + std::strerror(errno);
     }
     termios raw;
