@@ -437,9 +437,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {
     std::optional<testsupport::FailingFile> file;
     auto r = dump([&](const std::filesystem::path &path) { file.emplace(path, "ab\n"); });
-    ASSERT_TRUE(file.has_value());
-    if (!file->unsupported().empty()) {
-        GTEST_SKIP() << file->unsupported();
+    const testsupport::FailingFile &made = file.value();
+    if (!made.unsupported().empty()) {
+        GTEST_SKIP() << made.unsupported();
     }
     EXPECT_TRUE(same_text(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n")));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EIO));

@@ -138,7 +138,10 @@ bool reader_waits(const std::string &tty) {
 } // namespace
 
 FailingFile::FailingFile(const std::filesystem::path &path, const std::string &bytes) {
-    unsupported_ = open_terminal(master_, slave_);
+    const Terminal t = open_terminal();
+    unsupported_ = t.unsupported;
+    master_ = t.master;
+    slave_ = t.slave;
     if (!unsupported_.empty()) {
         return;
     }

@@ -147,9 +147,15 @@ inline Result run(const std::filesystem::path &program, std::string input) {
 }
 
 #ifndef _WIN32
+// A pseudo-terminal: its master and slave, or why there is none.
+struct Terminal {
+    int master = -1, slave = -1;
+    std::string unsupported;
+};
+
 // Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
-// are not echoed: master and slave, or the reason there is none.
-std::string open_terminal(int &master, int &slave);
+// are not echoed.
+Terminal open_terminal();
 #endif
 
 // For the runners: makes changes to the environment env, as Options::env

@@ -25,20 +25,22 @@ extern char **environ;
 namespace testsupport {
 
 // Opens a pseudo-terminal in raw mode, so that bytes pass it as they are and
-// are not echoed: master and slave, or the reason there is none.
-std::string open_terminal(int &master, int &slave) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char *name = master < 0 ? nullptr : ptsname(master);
-    const bool unlocked = name != nullptr && grantpt(master) == 0 && unlockpt(master) == 0;
-    slave = unlocked ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0) {
-        return std::string("no pseudo-terminal: ") + std::strerror(errno);
+// are not echoed.
+Terminal open_terminal() {
+    Terminal t;
+    t.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *name = t.master < 0 ? nullptr : ptsname(t.master);
+    const bool unlocked = name != nullptr && grantpt(t.master) == 0 && unlockpt(t.master) == 0;
+    t.slave = unlocked ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (t.slave < 0) {
+        t.unsupported = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        return t;
     }
     termios raw;
-    tcgetattr(slave, &raw);
+    tcgetattr(t.slave, &raw);
     cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    return "";
+    tcsetattr(t.slave, TCSANOW, &raw);
+    return t;
 }
 
 std::vector<int> write_errnos(Output output) {
@@ -141,10 +143,12 @@ Streams open_streams(const Options &options) {
         fail("pipe");
     }
     if (options.output == Output::terminal) {
-        const std::string why = open_terminal(s.terminal, s.terminal_end);
-        if (!why.empty()) {
-            throw std::runtime_error(why);
+        const Terminal t = open_terminal();
+        if (!t.unsupported.empty()) {
+            throw std::runtime_error(t.unsupported);
         }
+        s.terminal = t.master;
+        s.terminal_end = t.slave;
     }
     if (options.output == Output::limited) {
         // A file that may grow only so far; it is read back at the end.
