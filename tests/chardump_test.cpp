@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -435,11 +435,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {
-    std::optional<testsupport::FailingFile> file;
-    auto r = dump([&](const std::filesystem::path &path) { file.emplace(path, "ab\n"); });
-    const testsupport::FailingFile &made = file.value();
-    if (!made.unsupported().empty()) {
-        GTEST_SKIP() << made.unsupported();
+    std::unique_ptr<testsupport::FailingFile> file;
+    auto r = dump([&](const std::filesystem::path &path) {
+        file = std::make_unique<testsupport::FailingFile>(path, "ab\n");
+    });
+    if (!file->unsupported().empty()) {
+        GTEST_SKIP() << file->unsupported();
     }
     EXPECT_TRUE(same_text(r.out, as_written("0\ta97\t\n1\tb98\t\n2\t\n10\t\nwrong!\n")));
     EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EIO));
