@@ -252,9 +252,7 @@ int main(int argc, char **argv) {
     make_tails(tails, at_terminal());
     write_directly();
     const int error = dump(fp, tails);
+    const int status = error != 0 ? wrong(error) : finish(); // errno as the failure left it
     std::fclose(fp);
-    if (error != 0) {
-        return wrong(error);
-    }
-    return finish();
+    return status;
 }
