@@ -2,6 +2,7 @@
 // then the number of characters.
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #ifdef _WIN32
@@ -42,10 +43,19 @@ static int write_error(int code) {
     return 1;
 }
 
-// The end of every run: what is still buffered goes out, and the first failure
-// to write is reported.
+// The end of every run: what is still buffered goes out, then standard output
+// is closed, which is where a file system that writes late (NFS, a quota)
+// reports its failure; the first failure is the one reported.
 static int finish() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return write_error(errno);
+    }
+#ifdef _WIN32
+    const int closed = _close(1);
+#else
+    const int closed = close(STDOUT_FILENO);
+#endif
+    return closed == 0 ? 0 : write_error(errno);
 }
 
 // What a lone --help or --version (or /?, as on Windows) asks to be written,
@@ -64,29 +74,121 @@ static const char *asked(int argc, char **argv) {
     return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n" : nullptr;
 }
 
-// Whether standard output is the file fp reads, and that file has bytes to
-// read: each line written would then be read in turn and listed again, and
-// the file would grow until the disk is full. The same file is the same
-// device and inode, or the same volume and file index on Windows (a hard
-// link too); an empty one, as "chardump > 2.txt" leaves it, is listed.
-static bool reads_own_output(std::FILE *fp) {
-    // With standard output closed, 2.txt itself may have been opened as 1.
-#ifdef _WIN32
-    BY_HANDLE_FILE_INFORMATION from, to;
-    return _fileno(fp) != 1 &&
-           GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))),
-                                      &from) &&
-           GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &to) &&
-           from.dwVolumeSerialNumber == to.dwVolumeSerialNumber &&
-           from.nFileIndexHigh == to.nFileIndexHigh && from.nFileIndexLow == to.nFileIndexLow &&
-           (from.nFileSizeHigh != 0 || from.nFileSizeLow != 0);
-#else
-    struct stat from, to;
-    return fileno(fp) != STDOUT_FILENO && fstat(fileno(fp), &from) == 0 &&
-           fstat(STDOUT_FILENO, &to) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino &&
-           from.st_size > 0;
-#endif
+// How much of 2.txt the listing may read, given what standard output is.
+enum class Reading : std::uint8_t { all, nothing, refused };
+
+// Refuses to read 2.txt, for the reason given.
+static Reading refuse(const char *what, const char *reason) {
+    std::fprintf(stderr, "chardump: %s: %s\n", what, reason);
+    return Reading::refused;
 }
+
+// Where standard output is the file fp reads, each line written could be read
+// in turn and listed again, without end: so chardump refuses a file with
+// bytes to read, and a FIFO or socket, which never has any by its size. An
+// empty file, as "chardump > 2.txt" leaves it, is listed as the check saw it,
+// so that a byte that arrives later cannot start the loop. A terminal shows
+// what is written and gives what is typed, so it is listed. The same file is
+// the same device and inode, or on Windows the same volume and file ID (a
+// hard link too); where that cannot be told, it is refused.
+#ifdef _WIN32
+// A file's identity: its volume and file ID (before Windows 8, by the older
+// query). Wine gives a handle that it inherited from a Unix shell a file ID
+// but no volume (0, and the older query fails outright); there the file's
+// times stand in for its volume.
+static bool identify(HANDLE handle, FILE_ID_INFO &id) {
+    BY_HANDLE_FILE_INFORMATION old;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        return true;
+    }
+    if (!GetFileInformationByHandle(handle, &old)) {
+        return false;
+    }
+    std::memset(&id, 0, sizeof id);
+    id.VolumeSerialNumber = old.dwVolumeSerialNumber;
+    const ULONGLONG index = ULONGLONG{old.nFileIndexHigh} << 32 | old.nFileIndexLow;
+    std::memcpy(id.FileId.Identifier, &index, sizeof index);
+    return true;
+}
+
+static bool times_of(HANDLE handle, FILE_BASIC_INFO &times) {
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) != 0;
+}
+
+static bool same_times(const FILE_BASIC_INFO &a, const FILE_BASIC_INFO &b) {
+    return a.CreationTime.QuadPart == b.CreationTime.QuadPart &&
+           a.LastWriteTime.QuadPart == b.LastWriteTime.QuadPart &&
+           a.ChangeTime.QuadPart == b.ChangeTime.QuadPart;
+}
+
+static const char *last_error() {
+    static char text[256];
+    const DWORD code = GetLastError();
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       text, sizeof text, nullptr) == 0) {
+        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(code));
+    }
+    text[std::strcspn(text, "\r\n")] = '\0';
+    return text;
+}
+
+static Reading may_read(std::FILE *fp) {
+    HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    // With standard output closed, 2.txt itself may have been opened as 1. A
+    // console or a pipe has no file identity.
+    if (_fileno(fp) == 1 || GetFileType(output) != FILE_TYPE_DISK) {
+        return Reading::all;
+    }
+    FILE_ID_INFO from, to;
+    FILE_BASIC_INFO from_times, to_times;
+    LARGE_INTEGER size;
+    if (!identify(input, from) || !GetFileSizeEx(input, &size)) {
+        return refuse("2.txt", last_error());
+    }
+    if (!identify(output, to)) {
+        return refuse("standard output", last_error());
+    }
+    if (std::memcmp(&from.FileId, &to.FileId, sizeof from.FileId) != 0) {
+        return Reading::all;
+    }
+    const bool volumes = from.VolumeSerialNumber != 0 && to.VolumeSerialNumber != 0;
+    if (volumes && from.VolumeSerialNumber != to.VolumeSerialNumber) {
+        return Reading::all;
+    }
+    if (!volumes && !times_of(input, from_times)) {
+        return refuse("2.txt", last_error());
+    }
+    if (!volumes && !times_of(output, to_times)) {
+        return refuse("standard output", last_error());
+    }
+    if (!volumes && !same_times(from_times, to_times)) {
+        return Reading::all;
+    }
+    return size.QuadPart > 0 ? refuse("2.txt", "input file is output file") : Reading::nothing;
+}
+#else
+static Reading may_read(std::FILE *fp) {
+    const int fd = fileno(fp);
+    struct stat from, to;
+    if (fd == STDOUT_FILENO) {
+        return Reading::all; // standard output was closed, and 2.txt took its place
+    }
+    if (fstat(STDOUT_FILENO, &to) != 0) {
+        // Nothing written to a closed output can be read back; its write error is reported.
+        return errno == EBADF ? Reading::all : refuse("standard output", std::strerror(errno));
+    }
+    if (fstat(fd, &from) != 0) {
+        return refuse("2.txt", std::strerror(errno));
+    }
+    if (from.st_dev != to.st_dev || from.st_ino != to.st_ino || isatty(fd)) {
+        return Reading::all;
+    }
+    return S_ISFIFO(from.st_mode) || S_ISSOCK(from.st_mode) || from.st_size > 0
+               ? refuse("2.txt", "input file is output file")
+               : Reading::nothing;
+}
+#endif
 
 static bool at_terminal() {
 #ifdef _WIN32
@@ -137,7 +239,10 @@ static void write_directly() {
 
 // What there is of the next block, up to block bytes; 0 at the end, -1 on
 // failure. read() gives what is there without waiting for a whole block.
-static long read_block(std::FILE *fp) {
+static long read_block(std::FILE *fp, Reading reading) {
+    if (reading == Reading::nothing) {
+        return 0;
+    }
 #ifdef _WIN32
     return _read(_fileno(fp), in, block); // in text mode, as the stream was opened
 #else
@@ -197,13 +302,13 @@ static char *list(long got, char *o, Position &at, const Tails &tails) {
 // Lists 2.txt, block by block, then the end-of-file line and the count.
 // Returns the errno of a failed read, or 0; a failed write stops the listing
 // and is left for finish() to report.
-static int dump(std::FILE *fp, const Tails &tails) {
+static int dump(std::FILE *fp, Reading reading, const Tails &tails) {
     Position at;
     std::memset(at.digits, '0', sizeof at.digits);
     at.lead = 0;
     at.last = '0';
     for (long got = 1; got > 0;) {
-        got = read_block(fp);
+        got = read_block(fp, reading);
         if (got < 0) {
             return errno;
         }
@@ -242,16 +347,16 @@ int main(int argc, char **argv) {
     if (fp == nullptr) {
         return wrong(errno);
     }
-    if (reads_own_output(fp)) {
+    const Reading reading = may_read(fp);
+    if (reading == Reading::refused) {
         std::fclose(fp);
-        std::fputs("chardump: 2.txt: input file is output file\n", stderr);
         return 1; // before a byte is read or written, so 2.txt stays as it was
     }
 
     Tails tails;
     make_tails(tails, at_terminal());
     write_directly();
-    const int error = dump(fp, tails);
+    const int error = dump(fp, reading, tails);
     const int status = error != 0 ? wrong(error) : finish(); // errno as the failure left it
     std::fclose(fp);
     return status;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
+#include <io.h>
 #include <string>
 #include <windows.h>
 #else
@@ -31,10 +32,25 @@ static int write_error(int code) {
     return 1;
 }
 
-// The end of every run: what is still buffered goes out, and the first failure
-// to write is reported.
-static int finish() {
+// Whether all that was written so far has gone out; if not, the failure is
+// reported.
+static int flush() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+}
+
+// The end of every run: what is still buffered goes out, then standard output
+// is closed, which is where a file system that writes late (NFS, a quota)
+// reports its failure; the first failure is the one reported.
+static int finish() {
+    if (flush() != 0) {
+        return 1;
+    }
+#ifdef _WIN32
+    const int closed = _close(1);
+#else
+    const int closed = close(STDOUT_FILENO);
+#endif
+    return closed == 0 ? 0 : write_error(errno);
 }
 
 // What a lone --help or --version (or /?, as on Windows) asks to be written,
@@ -123,7 +139,7 @@ static int write_to_console(int number) {
     const std::wstring text =
         L"\u6700\u540E\u7559\u4E0B\u7684\u662F" + std::to_wstring(number) + L"\u53F7\r\n";
     return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
-               ? 0
+               ? finish()
                : write_error(EIO);
 }
 #endif
@@ -214,7 +230,7 @@ int main(int argc, char **argv) {
     }
 
     std::printf("input n:\n");
-    if (finish() != 0) {
+    if (flush() != 0) {
         return 1; // nobody saw the question, so no answer is read
     }
     int error;

@@ -3,16 +3,30 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 static int write_error(int code) {
     std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
     return 1;
 }
 
-// The end of every run: what is still buffered goes out, and the first failure
-// to write is reported.
+// The end of every run: what is still buffered goes out, then standard output
+// is closed, which is where a file system that writes late (NFS, a quota)
+// reports its failure; the first failure is the one reported.
 static int finish() {
-    return std::cout.flush() ? 0 : write_error(errno);
+    if (!std::cout.flush() || std::fflush(stdout) != 0) {
+        return write_error(errno);
+    }
+#ifdef _WIN32
+    const int closed = _close(1);
+#else
+    const int closed = close(STDOUT_FILENO);
+#endif
+    return closed == 0 ? 0 : write_error(errno);
 }
 
 // What a lone --help or --version (or /?, as on Windows) asks to be written,

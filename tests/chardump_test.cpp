@@ -433,6 +433,66 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnOutput{"ReadWriteEmpty", Output::read_write, false, "", false}),
     case_name<OwnOutput>);
 
+// Standard output is 2.txt itself, and 2.txt is no regular file. A FIFO, or
+// the pipe that 2.txt -> /dev/stdout opens, never has bytes by its size but
+// would give back each line written: refused at once, with nothing read or
+// written. A 2.txt that is empty at the check and has bytes to read after it
+// (/dev/zero, as a file would that grew in between) is listed as the check
+// saw it, empty, and the listing ends. Each would hang without the check.
+struct OwnStream {
+    const char *name;
+    const char *link; // what 2.txt links to, or nullptr for a FIFO
+    Output output;    // to 2.txt's target for read_write
+    bool refused;
+};
+
+void PrintTo(const OwnStream &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class OwnStreamOutput : public testing::TestWithParam<OwnStream> {};
+
+TEST_P(OwnStreamOutput, RefusedOrReadAsChecked) {
+    const OwnStream &c = GetParam();
+    TempDir dir;
+    const auto file = dir.path() / "2.txt";
+    if (!(c.link != nullptr ? testsupport::make_link(c.link, file)
+                            : testsupport::make_fifo(file))) {
+        GTEST_SKIP() << "no FIFO or device files here";
+    }
+    Options o;
+    o.dir = dir.path();
+    o.output = c.output;
+    o.output_file = c.link != nullptr ? std::filesystem::path(c.link) : file;
+    auto r = run(PROGRAM, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(same_text(r.out, ""));
+    EXPECT_TRUE(same_text(r.err, c.refused ? "chardump: 2.txt: input file is output file\n" : ""));
+    EXPECT_EQ(r.status, c.refused ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chardump, OwnStreamOutput,
+    testing::Values(OwnStream{"Fifo", nullptr, Output::read_write, true},
+                    OwnStream{"LinkToStandardOutput", "/dev/stdout", Output::pipe, true},
+                    OwnStream{"EmptyAtTheCheck", "/dev/zero", Output::read_write, false}),
+    case_name<OwnStream>);
+
+// Where fstat of standard output fails, whether it is 2.txt cannot be told:
+// refused, with the reason, before a byte is read or written.
+TEST(Chardump, OutputThatCannotBeToldApartRefused) {
+    const std::string unsupported = testsupport::fault_unsupported(Fault::stat_output);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    Options o;
+    o.fault = Fault::stat_output;
+    auto r = dump("AB", o);
+    EXPECT_TRUE(same_text(r.out, ""));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: standard output: ", EIO));
+    EXPECT_EQ(r.status, 1);
+}
+
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {
     std::unique_ptr<testsupport::FailingFile> file;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "run.h" // open_terminal, default_time_limit
@@ -60,6 +61,14 @@ bool link_endless(const std::filesystem::path &) {
     return false;
 }
 
+bool make_link(const std::filesystem::path &, const std::filesystem::path &) {
+    return false;
+}
+
+bool make_fifo(const std::filesystem::path &) {
+    return false;
+}
+
 FailingFile::FailingFile(const std::filesystem::path &, const std::string &)
     : unsupported_("Windows has no file whose reads fail part way") {}
 
@@ -70,7 +79,18 @@ FailingFile::~FailingFile() = default;
 const int folder_errno = EISDIR;
 
 bool link_endless(const std::filesystem::path &path) {
-    std::filesystem::create_symlink("/dev/zero", path);
+    return make_link("/dev/zero", path);
+}
+
+bool make_link(const std::filesystem::path &target, const std::filesystem::path &path) {
+    std::filesystem::create_symlink(target, path);
+    return true;
+}
+
+bool make_fifo(const std::filesystem::path &path) {
+    if (mkfifo(path.c_str(), 0600) != 0) {
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + path.string());
+    }
     return true;
 }
 

@@ -36,6 +36,11 @@ extern const int folder_errno;
 // the platform has no such file.
 bool link_endless(const std::filesystem::path &path);
 
+// Makes path a symbolic link to target, a device or /dev/stdout, or a FIFO.
+// Return false where the platform has no such file.
+bool make_link(const std::filesystem::path &target, const std::filesystem::path &path);
+bool make_fifo(const std::filesystem::path &path);
+
 // A file whose reads give some bytes and then fail, where the platform allows
 // one: path is linked to a pseudo-terminal holding the bytes, which is hung up
 // once the reader has taken them and waits in its next read, so that read

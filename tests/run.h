@@ -99,6 +99,16 @@ inline std::chrono::milliseconds default_time_limit() {
     return std::chrono::milliseconds(static_cast<long>(factor > 0 ? base * factor : base));
 }
 
+// A system call of the program's that the runner makes fail with EIO: the
+// close of standard output, after every write has succeeded, as NFS or a FUSE
+// file system may fail it; or the fstat of standard output. On Linux a
+// seccomp filter in the child does it, where the runner has one for the
+// machine and the kernel takes it (qemu-user does not).
+enum class Fault : std::uint8_t { none, close_output, stat_output };
+
+// Why the runner cannot make fault here, or empty where it can.
+std::string fault_unsupported(Fault fault);
+
 struct Options {
     std::vector<std::string> args; // arguments after the program's name
     std::string input;             // bytes for standard input, then end of input
@@ -116,6 +126,7 @@ struct Options {
     std::string hold_input_until;
     // Changes to the environment: "NAME=value" sets NAME, a lone "NAME" removes it.
     std::vector<std::string> env;
+    Fault fault = Fault::none;
     // A signal may end the program without failing the test.
     bool signal_expected = false;
     // How long the program may run before it is killed and the test fails.

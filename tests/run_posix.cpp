@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -19,8 +20,25 @@
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <cstddef>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
 
 extern char **environ;
+
+// The machine's system calls as a seccomp filter names them.
+#if defined(__linux__) && defined(__x86_64__) && !defined(__ILP32__)
+#define FAULT_ARCH AUDIT_ARCH_X86_64
+#elif defined(__linux__) && defined(__i386__)
+#define FAULT_ARCH AUDIT_ARCH_I386
+#elif defined(__linux__) && defined(__aarch64__) && !defined(__AARCH64EB__)
+#define FAULT_ARCH AUDIT_ARCH_AARCH64
+#endif
 
 namespace testsupport {
 
@@ -60,6 +78,74 @@ std::vector<int> write_errnos(Output output) {
 }
 
 namespace {
+
+#ifdef FAULT_ARCH
+// The system calls that a fault makes fail, where their first argument is
+// descriptor 1.
+constexpr int close_calls[] = {SYS_close};
+constexpr int stat_calls[] = {
+#ifdef SYS_fstat
+    SYS_fstat,
+#endif
+#ifdef SYS_newfstatat
+    SYS_newfstatat,
+#endif
+#ifdef SYS_fstat64
+    SYS_fstat64,
+#endif
+#ifdef SYS_fstatat64
+    SYS_fstatat64,
+#endif
+#ifdef SYS_statx
+    SYS_statx,
+#endif
+};
+
+// From now on, here and in the programs this process starts, each of the
+// count calls made on descriptor 1 fails with EIO. Async-signal-safe, for
+// the child between fork and exec. Returns whether the kernel took it.
+bool fail_on_output(const int *calls, std::size_t count) {
+    constexpr std::size_t most = 8;
+    sock_filter code[most + 8];
+    std::size_t n = 0;
+    const auto at = [](std::size_t offset) -> unsigned { return static_cast<unsigned>(offset); };
+    const auto hop = [](std::size_t jump) -> unsigned char {
+        return static_cast<unsigned char>(jump);
+    };
+    count = count < most ? count : most;
+    // The first argument's low half, which is where the descriptor is.
+    const std::size_t fd = offsetof(seccomp_data, args) +
+                           (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0);
+    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(offsetof(seccomp_data, arch)));
+    code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FAULT_ARCH, 0, hop(count + 1));
+    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(offsetof(seccomp_data, nr)));
+    for (std::size_t k = 0; k < count; k++) {
+        code[n++] =
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(calls[k]), hop(count - k), 0);
+    }
+    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(fd));
+    code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1);
+    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO);
+    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    const sock_fprog program = {static_cast<unsigned short>(n), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+#endif
+
+// Makes the fault Options::fault names from now on; returns whether it could.
+bool make_fault(Fault fault) {
+#ifdef FAULT_ARCH
+    if (fault == Fault::close_output) {
+        return fail_on_output(close_calls, std::size(close_calls));
+    }
+    if (fault == Fault::stat_output) {
+        return fail_on_output(stat_calls, std::size(stat_calls));
+    }
+#endif
+    return fault == Fault::none;
+}
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -209,7 +295,10 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
         break;
     }
     }
-    return out < 0 || dup2(out, 1) < 0 ? "standard output" : nullptr;
+    if (out < 0 || dup2(out, 1) < 0) {
+        return "standard output";
+    }
+    return make_fault(options.fault) ? nullptr : "fault";
 }
 
 // Tells the runner, through the set-up failure pipe, which step failed and why.
@@ -370,6 +459,26 @@ void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
 }
 
 } // namespace
+
+std::string fault_unsupported(Fault fault) {
+#ifndef FAULT_ARCH
+    static_cast<void>(fault);
+    return "the runner has no seccomp filter for this system's calls";
+#else
+    // A child tries it, for the filter stays with the process that sets it.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(make_fault(fault) ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        fail("fork");
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? ""
+               : "the kernel takes no seccomp filter here (as under qemu-user)";
+#endif
+}
 
 Result run(const std::filesystem::path &program, const Options &options) {
     // A program that exits without reading all its input must not kill the test with SIGPIPE.

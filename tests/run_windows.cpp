@@ -26,6 +26,11 @@ std::vector<int> write_errnos(Output output) {
     return {EPIPE, EINVAL}; // every other failing output is a pipe without a reader
 }
 
+std::string fault_unsupported(Fault fault) {
+    static_cast<void>(fault);
+    return "Windows has no seccomp filter to fail a program's call with";
+}
+
 namespace {
 
 [[noreturn]] void fail(const std::string &what) {

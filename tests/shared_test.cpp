@@ -1,19 +1,22 @@
 // What the three programs share, as one table: the programs are its rows, and
 // each test below is a column, cut into cells by its arguments or outputs:
-// --help, --version, a failing output for either, other arguments ignored, and
-// a failing output on an ordinary run.
+// --help, --version, a failing output for either, other arguments ignored, a
+// failing output on an ordinary run, and a close of the output that fails
+// after every write has succeeded.
 #include "check.h"
 #include "fixtures.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 using testsupport::as_written;
+using testsupport::Fault;
 using testsupport::Options;
 using testsupport::Output;
 using testsupport::same_text;
@@ -180,5 +183,37 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingOutput,
                          testing::Combine(testing::ValuesIn(programs),
                                           testing::Values(Output::full, Output::closed)),
                          cell_name<Output>);
+
+// A file system may fail the close of a file after every write to it has
+// succeeded (NFS, for a full disk or a quota): that is a write error too, on
+// an ordinary run and on --help or --version, after the same bytes.
+class FailingClose : public testing::TestWithParam<Cell> {};
+
+TEST_P(FailingClose, WriteErrorReported) {
+    const std::string unsupported = testsupport::fault_unsupported(Fault::close_output);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    const auto &[program, args] = GetParam();
+    Options o;
+    o.args = args.args;
+    o.fault = Fault::close_output;
+    auto r = run(program, o);
+    if (args.args.empty()) {
+        EXPECT_TRUE(same_text(r.out, as_written(program.output)));
+    } else {
+        EXPECT_EQ(r.out.empty() ? 0 : r.out.back(), '\n');
+    }
+    EXPECT_TRUE(
+        testsupport::is_diagnostic(r.err, program.name + std::string(": write error: "), EIO));
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FailingClose,
+                         testing::Combine(testing::ValuesIn(programs),
+                                          testing::Values(Args{"ordinary", {}},
+                                                          Args{"help", {"--help"}},
+                                                          Args{"version", {"--version"}})),
+                         cell_name<Args>);
 
 } // namespace
