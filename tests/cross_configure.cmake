@@ -1,0 +1,63 @@
+# A cross configure whose dpkg-dev or cross compiler is missing stops with one
+# message that names the package, and once the package is there the same build
+# folder configures: nothing of the failed try is left to fail the next.
+# Each case hides its tool from PATH, in a folder of links to everything else.
+#   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
+  OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+find_program(compiler ${triplet}-g++ NO_CACHE)
+if(NOT triplet OR NOT compiler)
+  message("SKIP: the next try needs dpkg-dev and g++-${triplet} (for ${ARCH}) installed")
+  return()
+endif()
+
+# hide_from_path(DIR NAME...): DIR holds a link to each program on PATH but NAME.
+# (A shell makes them, for CMake's lists take a "[" in a name as a bracket.)
+function(hide_from_path dir)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  execute_process(COMMAND sh -c [[
+    dir=$1; shift
+    IFS=:
+    for folder in $PATH; do
+      for program in "$folder"/*; do
+        name=${program##*/}
+        for hidden in "$@"; do [ "$name" != "$hidden" ] || continue 2; done
+        [ -e "$dir/$name" ] || [ ! -f "$program" ] || ln -s "$program" "$dir/$name"
+      done
+    done]] sh ${dir} ${ARGN} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not make ${dir}")
+  endif()
+endfunction()
+
+# try(RESULT PATH): configures the cross build in WORK/build with PATH.
+function(try result path)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${path}
+      ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DBUILD_TESTING=OFF
+      -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/debian-cross.cmake -DCONSOLETOOLS_DEB_ARCH=${ARCH}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${result} "${status}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+foreach(case "dpkg-dev;dpkg-architecture" "g++-${triplet};${triplet}-g++;${triplet}-gcc")
+  list(POP_FRONT case package)
+  file(REMOVE_RECURSE ${WORK}/build)
+  hide_from_path(${WORK}/bin ${case})
+  try(status ${WORK}/bin)
+  string(REGEX MATCHALL "CMake Error" errors "${err}")
+  list(LENGTH errors count)
+  string(FIND "${err}" "Debian package ${package}" named)
+  if(status EQUAL 0 OR NOT count EQUAL 1 OR named EQUAL -1)
+    string(SUBSTRING "${err}" 0 1500 err)
+    message(FATAL_ERROR "without ${package}: status ${status}, ${count} errors, not one that names the package:\n${err}")
+  endif()
+  try(status $ENV{PATH})
+  if(NOT status EQUAL 0)
+    string(SUBSTRING "${err}" 0 1500 err)
+    message(FATAL_ERROR "with ${package} back, the same folder fails to configure:\n${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
