@@ -34,9 +34,19 @@ struct Position {
 // A block is listed in full before the next read, so memory stays the same
 // for any file; 16 KiB of input makes an output that stays in the cache.
 // Static, so that start-up does not touch (and probe) every page of them.
+// Each starts a page of its own, so that no code shares a page with them:
+// sparc64 links its PLT, which is code, beside them in the writable segment,
+// and an emulator (qemu-user) translates a page's code again after every
+// write to that page. 64 KiB is the largest page that Linux uses; on Windows
+// no code is writable.
 constexpr std::size_t block = 16384, line_max = 24 + 16;
-static unsigned char in[block];
-static char out[(block + 2) * line_max];
+#ifdef _WIN32
+constexpr std::size_t page = 16;
+#else
+constexpr std::size_t page = 65536;
+#endif
+alignas(page) static unsigned char in[block];
+alignas(page) static char out[(block + 2) * line_max];
 
 static int write_error(int code) {
     std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(code));
