@@ -22,13 +22,15 @@ using namespace std::string_literals;
 
 namespace {
 
+const Command tested = program("chardump");
+
 // Runs chardump in a fresh folder, where make puts (or does not put) "2.txt".
 testsupport::Result dump(const std::function<void(const std::filesystem::path &)> &make,
                          Options o = {}) {
     TempDir dir;
     make(dir.path() / "2.txt");
     o.dir = dir.path();
-    return run(PROGRAM, o);
+    return run(tested, o);
 }
 
 // Runs chardump in a fresh folder whose "2.txt" holds content.
@@ -408,7 +410,7 @@ TEST_P(InputIsOutput, RefusedWhileThereIsAByteToRead) {
         o.output_file = dir.path() / "link.txt";
         std::filesystem::create_hard_link(file, o.output_file);
     }
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     EXPECT_FALSE(r.file_too_long);
     const std::string left = testsupport::read_file(file);
     if (c.refused) {
@@ -464,7 +466,7 @@ TEST_P(OwnStreamOutput, RefusedOrReadAsChecked) {
     o.dir = dir.path();
     o.output = c.output;
     o.output_file = c.link != nullptr ? std::filesystem::path(c.link) : file;
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(same_text(r.out, ""));
     EXPECT_TRUE(same_text(r.err, c.refused ? "chardump: 2.txt: input file is output file\n" : ""));

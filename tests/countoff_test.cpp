@@ -8,6 +8,7 @@
 #endif
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 using namespace testsupport;
 
 namespace {
+
+const Command tested = program("countoff");
 
 const std::string prompt = "input n:\n";
 const std::string bad_n = "countoff: n must be a whole number from 1 to 100\n";
@@ -39,7 +42,7 @@ void PrintTo(const Case &c, std::ostream *os) {
 class Survivor : public testing::TestWithParam<Case> {};
 
 TEST_P(Survivor, PromptThenResultLine) {
-    auto r = run(PROGRAM, GetParam().input);
+    auto r = run(tested, GetParam().input);
     EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(GetParam().survivor))));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
@@ -69,14 +72,14 @@ TEST(Countoff, PromptShowsBeforeInputIsRead) {
     Options o;
     o.input = "10\n";
     o.input_after = as_written(prompt);
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(4))));
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(Countoff, WholeOutputForTen) {
-    auto r = run(PROGRAM, "10\n");
+    auto r = run(tested, "10\n");
     EXPECT_TRUE(
         same_text(r.out, as_written("input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
                                     "4\xBA\xC5\n")));
@@ -91,7 +94,7 @@ TEST_P(EveryRosterSize, MatchesRecurrence) {
     for (int m = 2; m <= GetParam(); m++) {
         last = (last + 3) % m;
     }
-    auto r = run(PROGRAM, std::to_string(GetParam()) + "\n");
+    auto r = run(tested, std::to_string(GetParam()) + "\n");
     EXPECT_TRUE(same_text(r.out, as_written(prompt + result_line(last + 1))));
     EXPECT_EQ(r.status, 0);
 }
@@ -113,7 +116,7 @@ void PrintTo(const Bad &c, std::ostream *os) {
 class BadInput : public testing::TestWithParam<Bad> {};
 
 TEST_P(BadInput, RejectedWithoutResult) {
-    auto r = run(PROGRAM, GetParam().input);
+    auto r = run(tested, GetParam().input);
     EXPECT_TRUE(same_text(r.out, as_written(prompt)));
     EXPECT_TRUE(same_text(r.err, as_written(bad_n)));
     EXPECT_EQ(r.status, 1);
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Countoff, UnreadableInputIsReported) {
     Options o;
     o.unreadable_input = true;
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     EXPECT_TRUE(same_text(r.out, as_written(prompt)));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "countoff: read error: ", testsupport::unreadable_input_errno));
@@ -165,7 +168,7 @@ TEST_P(WriteFailure, FirstFailureReported) {
     o.output = GetParam().output;
     o.output_limit = as_written(prompt).size(); // the prompt, and no more
     o.input_after = as_written(prompt);         // so the result line comes after the cut
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     EXPECT_TRUE(same_text(r.out, o.output == Output::limited ? as_written(prompt) : ""));
     EXPECT_TRUE(testsupport::is_diagnostic(
         r.err, "countoff: write error: ", testsupport::write_errnos(o.output)));
@@ -197,6 +200,35 @@ void PrintTo(const Shown &c, std::ostream *os) {
     *os << c.name;
 }
 
+#ifndef _WIN32
+// The locales made for the tests, in the byte order of the programs' machine:
+// a cross build names them in CONSOLETOOLS_LOCALES; or empty.
+std::string made_locales() {
+    const char *made = std::getenv("CONSOLETOOLS_LOCALES");
+#ifdef LOCALES
+    return made != nullptr ? made : LOCALES;
+#else
+    return made != nullptr ? made : "";
+#endif
+}
+
+// Why the programs' C library cannot convert to EUC-JP, or empty where it can.
+// A cross build says so in CONSOLETOOLS_NO_CONVERTERS (a cross toolchain's C
+// library comes without its code set converters); a native build's programs
+// share the tests' own C library.
+std::string missing_converters() {
+    if (const char *why = std::getenv("CONSOLETOOLS_NO_CONVERTERS")) {
+        return why;
+    }
+    const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+    if (cd == iconv_t(-1)) { // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+        return "this C library has no converter to EUC-JP";
+    }
+    iconv_close(cd);
+    return "";
+}
+#endif
+
 class ResultLine : public testing::TestWithParam<Shown> {};
 
 TEST_P(ResultLine, InTheTerminalsCodeSet) {
@@ -205,23 +237,21 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     }
 #if defined(_WIN32)
     GTEST_SKIP() << "on Windows no locale is read: a console gets text, anything else GBK";
-#elif !defined(LOCALES)
-    GTEST_SKIP() << "no locales made for the tests (they need Debian's package locales)";
 #else
-    if (GetParam().line == Line::euc_jp) {
-        // A cross toolchain's C library comes without its code set converters.
-        const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-        if (cd == iconv_t(-1)) { // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
-            GTEST_SKIP() << "this C library has no converter to EUC-JP";
-        }
-        iconv_close(cd);
+    const std::string locales = made_locales();
+    if (locales.empty()) {
+        GTEST_SKIP() << "no locales made for the tests (they need Debian's package locales)";
+    }
+    const std::string converters = missing_converters();
+    if (GetParam().line == Line::euc_jp && !converters.empty()) {
+        GTEST_SKIP() << converters;
     }
     Options o;
     o.input = "10\n";
     o.output = GetParam().output;
-    o.env = {"LOCPATH=" LOCALES, "LC_ALL", "LC_CTYPE", "LANG"};
+    o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
-    auto r = run(PROGRAM, o);
+    auto r = run(tested, o);
     const std::string lines[] = {
         result_line(4),
         "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF"

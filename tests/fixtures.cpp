@@ -118,13 +118,30 @@ long read_call() {
     return call;
 }
 
+// The number of read() for the process at proc: this machine's, as this
+// program's own read shows it (also an emulated program's, whose calls
+// qemu-user makes), or i386's (3) for a 32-bit program that this x86-64
+// machine runs itself.
+long read_call_of(const std::filesystem::path &proc) {
+    static const long own = read_call();
+#if defined(__x86_64__) && !defined(__ILP32__)
+    std::ifstream exe(proc / "exe", std::ios::binary);
+    char ident[5] = {};
+    if (exe.read(ident, sizeof ident) && ident[4] == 1) { // ELFCLASS32
+        return 3;
+    }
+#else
+    static_cast<void>(proc);
+#endif
+    return own;
+}
+
 // Whether a process other than this one sleeps in a read of the terminal at
 // tty. A hang-up fails only a read that is waiting; one that starts after it
 // sees an end of file. Linux shows each process's system call and its
 // arguments in /proc/PID/syscall, and a process stopped by a tracer is in
 // state t, not S.
 bool reader_waits(const std::string &tty) {
-    static const long sys_read = read_call();
     namespace fs = std::filesystem;
     std::error_code ec;
     for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
@@ -146,7 +163,8 @@ bool reader_waits(const std::string &tty) {
             const std::size_t paren = state.rfind(')');
             if (std::sscanf(first_line(p->path() / "syscall").c_str(), "%ld %lx", &call, &arg) ==
                     2 &&
-                call == sys_read && std::to_string(arg) == fd->path().filename().string() &&
+                call == read_call_of(p->path()) &&
+                std::to_string(arg) == fd->path().filename().string() &&
                 paren != std::string::npos && state.compare(paren, 4, ") S ") == 0) {
                 return true;
             }

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Greet, WritesHello) {
-    auto r = testsupport::run(PROGRAM);
+    auto r = testsupport::run(testsupport::program("greet"));
     EXPECT_TRUE(testsupport::same_text(r.out, testsupport::as_written("hello\n")));
     EXPECT_TRUE(testsupport::same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);

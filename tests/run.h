@@ -149,13 +149,32 @@ struct Result {
 // machine's memory. The longest listing a test expects is about 14 MB.
 constexpr std::size_t max_output = std::size_t{64} << 20;
 
-Result run(const std::filesystem::path &program, const Options &options = {});
+// One of the programs under test, and what starts it where it is built for
+// another machine: qemu-user with its libraries, or its loader.
+struct Command {
+    std::filesystem::path path;
+    std::vector<std::string> runner;
+};
 
-inline Result run(const std::filesystem::path &program, std::string input) {
+// The program name (countoff, chardump or greet) that this run of the suite
+// tests: the one in the folder that CONSOLETOOLS_PROGRAMS names, where it is
+// set (an unpacked package, an installed copy); else the build's own. A
+// cross build tells its tests where its programs are, and what runs them, in
+// CONSOLETOOLS_BUILT_PROGRAMS and CONSOLETOOLS_RUNNER ("|" between words).
+// A test that fails names the programs it ran.
+Command program(const std::string &name);
+
+// Runs a program under test, through its runner.
+Result run(const Command &command, const Options &options = {});
+
+inline Result run(const Command &command, std::string input) {
     Options options;
     options.input = std::move(input);
-    return run(program, options);
+    return run(command, options);
 }
+
+// Runs a program of the tests' own (the runner's own tests), as it is.
+Result run(const std::filesystem::path &program, const Options &options = {});
 
 #ifndef _WIN32
 // A pseudo-terminal: its master and slave, or why there is none.
@@ -168,6 +187,10 @@ struct Terminal {
 // are not echoed.
 Terminal open_terminal();
 #endif
+
+// For the runners: notes a program under test that the current test ran, for
+// its failure to name.
+void record_run(const Command &command);
 
 // For the runners: makes changes to the environment env, as Options::env
 // describes them.

@@ -80,93 +80,129 @@ std::vector<int> write_errnos(Output output) {
 namespace {
 
 #ifdef FAULT_ARCH
-// The system calls that a fault makes fail, where their first argument is
-// descriptor 1.
-constexpr int close_calls[] = {SYS_close};
-constexpr int stat_calls[] = {
-#ifdef SYS_fstat
-    SYS_fstat,
-#endif
-#ifdef SYS_newfstatat
-    SYS_newfstatat,
-#endif
-#ifdef SYS_fstat64
-    SYS_fstat64,
-#endif
-#ifdef SYS_fstatat64
-    SYS_fstatat64,
-#endif
-#ifdef SYS_statx
-    SYS_statx,
-#endif
+// The system calls that a fault makes fail where their first argument is
+// descriptor 1, on one kind of system call (an audit architecture).
+struct Calls {
+    std::uint32_t arch;
+    std::vector<int> close, stat;
 };
 
-// From now on, here and in the programs this process starts, each of the
-// count calls made on descriptor 1 fails with EIO. Async-signal-safe, for
-// the child between fork and exec. Returns whether the kernel took it.
-bool fail_on_output(const int *calls, std::size_t count) {
-    constexpr std::size_t most = 8;
-    sock_filter code[most + 8];
-    std::size_t n = 0;
-    const auto at = [](std::size_t offset) -> unsigned { return static_cast<unsigned>(offset); };
-    const auto hop = [](std::size_t jump) -> unsigned char {
-        return static_cast<unsigned char>(jump);
+const std::vector<Calls> &fault_calls() {
+    static const std::vector<Calls> calls = {
+        {FAULT_ARCH,
+         {SYS_close},
+         {
+#ifdef SYS_fstat
+             SYS_fstat,
+#endif
+#ifdef SYS_newfstatat
+             SYS_newfstatat,
+#endif
+#ifdef SYS_fstat64
+             SYS_fstat64,
+#endif
+#ifdef SYS_fstatat64
+             SYS_fstatat64,
+#endif
+#ifdef SYS_statx
+             SYS_statx,
+#endif
+         }},
+#if defined(__x86_64__) && !defined(__ILP32__)
+        // The i386 programs that this machine runs itself, by i386's numbers
+        // (close, fstat, fstat64, fstatat64, statx).
+        {AUDIT_ARCH_I386, {6}, {108, 197, 300, 383}},
+#endif
     };
-    count = count < most ? count : most;
-    // The first argument's low half, which is where the descriptor is.
-    const std::size_t fd = offsetof(seccomp_data, args) +
-                           (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0);
-    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(offsetof(seccomp_data, arch)));
-    code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FAULT_ARCH, 0, hop(count + 1));
-    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(offsetof(seccomp_data, nr)));
-    for (std::size_t k = 0; k < count; k++) {
-        code[n++] =
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(calls[k]), hop(count - k), 0);
+    return calls;
+}
+
+// A seccomp filter, as it is built: each jump's target is patched in once its
+// place is known.
+struct Filter {
+    std::vector<sock_filter> code;
+    std::vector<std::size_t> to_fault, to_allow; // jumps to patch, true or false branch
+    void add(sock_filter s) {
+        code.push_back(s);
     }
-    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
-    code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(fd));
-    code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1);
-    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO);
-    code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
-    const sock_fprog program = {static_cast<unsigned short>(n), code};
+    void load(std::uint32_t offset) {
+        add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset));
+    }
+    void ret(std::uint32_t value) {
+        add(BPF_STMT(BPF_RET | BPF_K, value));
+    }
+    // Jumps where the loaded word is value: to the next step, or elsewhere.
+    void jump_if(std::uint32_t value) {
+        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 0));
+    }
+    void patch(std::vector<std::size_t> &jumps, bool taken) {
+        for (std::size_t at : jumps) {
+            const auto hop = static_cast<unsigned char>(code.size() - at - 1);
+            (taken ? code[at].jt : code[at].jf) = hop;
+        }
+        jumps.clear();
+    }
+};
+
+// The filter that fails with EIO each of the calls (picked by pick) on
+// descriptor 1, and allows everything else.
+std::vector<sock_filter> fault_filter(const std::vector<int> Calls::*pick) {
+    Filter f;
+    std::vector<std::size_t> next_arch;
+    for (const Calls &calls : fault_calls()) {
+        f.patch(next_arch, false);
+        f.load(offsetof(seccomp_data, arch));
+        next_arch.push_back(f.code.size());
+        f.jump_if(calls.arch);
+        f.load(offsetof(seccomp_data, nr));
+        for (int nr : calls.*pick) {
+            f.to_fault.push_back(f.code.size());
+            f.jump_if(static_cast<std::uint32_t>(nr));
+        }
+        f.ret(SECCOMP_RET_ALLOW);
+    }
+    f.patch(next_arch, false);
+    f.ret(SECCOMP_RET_ALLOW);
+    f.patch(f.to_fault, true);
+    // The first argument's low half, which is where the descriptor is.
+    f.load(offsetof(seccomp_data, args) +
+           (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0));
+    f.add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1));
+    f.ret(SECCOMP_RET_ERRNO | EIO);
+    f.ret(SECCOMP_RET_ALLOW);
+    return f.code;
+}
+
+// Sets filter, from now on, here and in the programs this process starts;
+// async-signal-safe, for the child between fork and exec. Returns whether
+// the kernel took it.
+bool set_filter(const std::vector<sock_filter> &filter) {
+    const sock_fprog program = {static_cast<unsigned short>(filter.size()),
+                                const_cast<sock_filter *>(filter.data())};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 #endif
 
-// Makes the fault Options::fault names from now on; returns whether it could.
-bool make_fault(Fault fault) {
+// The filter that makes a fault, made before the fork, since the child may
+// not allocate; empty for none.
 #ifdef FAULT_ARCH
-    if (fault == Fault::close_output) {
-        return fail_on_output(close_calls, std::size(close_calls));
-    }
-    if (fault == Fault::stat_output) {
-        return fail_on_output(stat_calls, std::size(stat_calls));
-    }
-#endif
-    return fault == Fault::none;
+std::vector<sock_filter> filter_for(Fault fault) {
+    return fault == Fault::close_output  ? fault_filter(&Calls::close)
+           : fault == Fault::stat_output ? fault_filter(&Calls::stat)
+                                         : std::vector<sock_filter>{};
 }
+#endif
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
 // The child's command line: a program built for another machine starts
-// through its emulator, whose words come "|"-separated from the build.
-std::vector<std::string> command_line(const std::filesystem::path &program,
-                                      const Options &options) {
-    std::vector<std::string> words;
-#ifdef CONSOLETOOLS_EMULATOR
-    for (std::string rest = CONSOLETOOLS_EMULATOR;;) {
-        const std::size_t bar = rest.find('|');
-        words.push_back(rest.substr(0, bar));
-        if (bar == std::string::npos) {
-            break;
-        }
-        rest.erase(0, bar + 1);
-    }
-#endif
-    words.push_back(program.string());
+// through its runner.
+std::vector<std::string> command_line(const Command &command, const Options &options) {
+    std::vector<std::string> words = command.runner;
+    words.push_back(command.path.string());
     words.insert(words.end(), options.args.begin(), options.args.end());
     return words;
 }
@@ -208,6 +244,9 @@ struct Streams {
     int setup_failure[2] = {-1, -1};      // the child's set-up failure, if any
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
     int file = -1; // Output::limited and the output_file kinds: the file written to
+#ifdef FAULT_ARCH
+    std::vector<sock_filter> filter; // that makes Options::fault, set in the child
+#endif
 };
 
 // Output_file opened as the Output kind says, as a shell would open it.
@@ -249,6 +288,9 @@ Streams open_streams(const Options &options) {
     if (to_output_file(options.output)) {
         s.file = open_output_file(options);
     }
+#ifdef FAULT_ARCH
+    s.filter = filter_for(options.fault);
+#endif
     return s;
 }
 
@@ -298,7 +340,11 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     if (out < 0 || dup2(out, 1) < 0) {
         return "standard output";
     }
-    return make_fault(options.fault) ? nullptr : "fault";
+#ifdef FAULT_ARCH
+    return s.filter.empty() || set_filter(s.filter) ? nullptr : "fault";
+#else
+    return options.fault == Fault::none ? nullptr : "fault";
+#endif
 }
 
 // Tells the runner, through the set-up failure pipe, which step failed and why.
@@ -466,9 +512,10 @@ std::string fault_unsupported(Fault fault) {
     return "the runner has no seccomp filter for this system's calls";
 #else
     // A child tries it, for the filter stays with the process that sets it.
+    const std::vector<sock_filter> filter = filter_for(fault);
     const pid_t pid = fork();
     if (pid == 0) {
-        _exit(make_fault(fault) ? 0 : 1);
+        _exit(set_filter(filter) ? 0 : 1);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) {
@@ -476,19 +523,24 @@ std::string fault_unsupported(Fault fault) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0
                ? ""
-               : "the kernel takes no seccomp filter here (as under qemu-user)";
+               : "the kernel takes no seccomp filter here";
 #endif
 }
 
 Result run(const std::filesystem::path &program, const Options &options) {
+    return run(Command{program, {}}, options);
+}
+
+Result run(const Command &command, const Options &options) {
+    record_run(command);
     // A program that exits without reading all its input must not kill the test with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::vector<std::string> words = command_line(program, options),
+    const std::vector<std::string> words = command_line(command, options),
                                    env = environment(options);
     const std::vector<char *> argv = c_strings(words), envp = c_strings(env);
     const std::string dir = options.dir.string();
     Result result;
-    if (words[0] != program.string() && access(program.c_str(), X_OK) != 0) {
+    if (!command.runner.empty() && access(command.path.c_str(), X_OK) != 0) {
         // An emulator would start, and fail with a status of its own.
         result.start_failure = std::string("access: ") + std::strerror(errno);
         add_failures(result, options);

@@ -282,6 +282,11 @@ void exchange(const Options &options, Handles &h, HANDLE process, Result &result
 
 } // namespace
 
+Result run(const Command &command, const Options &options) {
+    record_run(command);
+    return run(command.path, options); // Windows runs each program as it is
+}
+
 Result run(const std::filesystem::path &program, const Options &options) {
     const std::string prog = windows_path(program);
     Handles h = open_handles(options);

@@ -26,7 +26,6 @@ namespace {
 // A program and one ordinary run of it.
 struct Program {
     const char *name;
-    const char *path;
     std::string input;  // its standard input
     std::string file;   // what "2.txt" in its working directory holds
     std::string output; // what it writes, before the text mode's line ends
@@ -42,16 +41,16 @@ testsupport::Result run(const Program &p, Options o) {
     testsupport::write_file(dir.path() / "2.txt", p.file);
     o.dir = dir.path();
     o.input = p.input;
-    return testsupport::run(p.path, o);
+    return testsupport::run(testsupport::program(p.name), o);
 }
 
 // The three programs, each with one ordinary run.
 const std::vector<Program> programs = {
-    {"countoff", COUNTOFF, "10\n", "",
+    {"countoff", "10\n", "",
      "input n:\n\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7"
      "4\xBA\xC5\n"},
-    {"chardump", CHARDUMP, "", "AB", "0\tA65\t\n1\tB66\t\n2\t\xFF-1\t\n2\n"},
-    {"greet", GREET, "", "", "hello\n"},
+    {"chardump", "", "AB", "0\tA65\t\n1\tB66\t\n2\t\xFF-1\t\n2\n"},
+    {"greet", "", "", "hello\n"},
 };
 
 // A column of the table: one argument list, named.
