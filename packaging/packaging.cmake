@@ -34,7 +34,11 @@ else()
   # Depends is worked out when the .deb is made (at_packing.cmake).
   set(CPACK_CONSOLETOOLS_PROGRAMS)
   foreach(program countoff chardump greet)
-    list(APPEND CPACK_CONSOLETOOLS_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
+    get_target_property(dir ${program} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+      set(dir ${CMAKE_BINARY_DIR}/${program})
+    endif()
+    list(APPEND CPACK_CONSOLETOOLS_PROGRAMS ${dir}/${program})
   endforeach()
   if(CONSOLETOOLS_DEB_ARCH)
     # A cross build's package is for its own architecture.
