@@ -5,6 +5,9 @@
 # among them, go without the compiler's flags; the linker's apply to every
 # build. Build paths are mapped out of the binaries, so that the same sources
 # give the same bytes in any folder.
+# What it adopts is in CONSOLETOOLS_HARDENING (in every build) and
+# CONSOLETOOLS_HARDENING_OPTIMISED (in optimised builds), by family name, for
+# the checks of the packaged programs (packaging/checks.cmake).
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CMakePushCheckState)
@@ -47,11 +50,13 @@ int main(int argc, char **argv) { char b[64]; std::strcpy(b, argv[argc - 1]); re
   if(${have} AND NOT user_flags MATCHES "${family}")
     add_compile_options($<${optimised}:${flag}>)
     add_link_options($<${optimised}:${flag}>)
+    list(APPEND CONSOLETOOLS_HARDENING_OPTIMISED ${family})
   endif()
 endforeach()
 
 if(NOT WIN32 AND NOT user_flags MATCHES "_FORTIFY_SOURCE")
   add_compile_definitions($<${optimised}:_FORTIFY_SOURCE=2>)
+  list(APPEND CONSOLETOOLS_HARDENING_OPTIMISED fortify)
 endif()
 
 # The same for the linker, in every build: read-only relocations, bound at
@@ -75,6 +80,8 @@ foreach(pair IN LISTS linking)
   cmake_pop_check_state()
   if(${have} AND NOT user_flags MATCHES "${family}")
     add_link_options(LINKER:${flag})
+    string(REGEX REPLACE "^(-z,|--)" "" name "${flag}")
+    list(APPEND CONSOLETOOLS_HARDENING ${name})
   endif()
 endforeach()
 

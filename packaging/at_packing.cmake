@@ -49,8 +49,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     string(REGEX REPLACE "(:${CPACK_CONSOLETOOLS_DEB_ARCH}|-${CPACK_CONSOLETOOLS_DEB_ARCH}-cross)([ ,]|$)" "\\2"
       CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
   endif()
-  # Every warning is shown; CI fails on one that says a library is not used.
-  if(errors)
+  # Every warning is shown; one that says a program is linked with a library
+  # that it does not use fails the package.
+  if(errors MATCHES "useless dependency")
+    message(FATAL_ERROR "dpkg-shlibdeps: ${errors}")
+  elseif(errors)
     message(WARNING "dpkg-shlibdeps: ${errors}")
   endif()
   # A program with packed relative relocations needs glibc 2.36 or later

@@ -1,0 +1,220 @@
+#!/bin/bash
+# The checks of what cpack made, one CTest test each (label package, see
+# packaging/checks.cmake): the .deb's fields and lintian, each packaged
+# program's hardening, the tarball against the .deb, the manual pages, the
+# Windows zip's texts and .exe files. A package not made yet skips its check
+# (status 77), as does a missing tool, which fails instead where CI is set.
+#   usage: bash checks.sh CHECK BUILD_DIR [ARGUMENT...]
+set -euo pipefail
+check=$1 build=$2
+shift 2
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+# need TOOL PACKAGE: TOOL is there, or the check is skipped (fails under CI).
+need() {
+  command -v "$1" >/dev/null && return 0
+  [ -z "${CI:-}" ] || fail "no $1 (Debian package $2) to check with"
+  skip "no $1 (Debian package $2) to check with"
+}
+# made GLOB: the one package that GLOB names in the build folder.
+made() {
+  local files=()
+  shopt -s nullglob
+  # shellcheck disable=SC2206 # the glob is meant
+  files=("$build"/$1)
+  shopt -u nullglob
+  [ ${#files[@]} -gt 0 ] || skip "no $1 in $build yet: cpack makes it"
+  [ ${#files[@]} = 1 ] || fail "more than one $1 in $build: ${files[*]}"
+  echo "${files[0]}"
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# unpack_deb: the .deb's files in $work/deb; deb is its path.
+deb=''
+unpack_deb() {
+  need dpkg-deb dpkg
+  deb=$(made 'consoletools_*.deb')
+  dpkg-deb -x "$deb" "$work/deb"
+}
+
+# deb ARCH: its architecture, its Depends (only the target archive's own
+# packages, no architecture qualifiers), and the glibc floor that packed
+# relative relocations need, which no symbol tells dpkg-shlibdeps.
+check_deb() {
+  local arch=$1 field floor versions
+  need readelf binutils
+  unpack_deb
+  field=$(dpkg-deb -f "$deb" Architecture)
+  [ "$field" = "$arch" ] || fail "$deb: Architecture is $field, not $arch"
+  field=$(dpkg-deb -f "$deb" Depends)
+  [[ "$field" == *"libc6 (>= "* && "$field" != *:* && "$field" != *-cross* ]] ||
+    fail "$deb: Depends is \"$field\""
+  versions=$(readelf -VW "$work"/deb/usr/bin/*)
+  floor=${field#*libc6 (>= }
+  floor=${floor%%)*}
+  if grep -q GLIBC_ABI_DT_RELR <<<"$versions" && ! dpkg --compare-versions "$floor" ge 2.36; then
+    fail "$deb: its programs need glibc 2.36, but Depends is \"$field\""
+  fi
+  test -f "$work/deb/usr/share/doc/consoletools/copyright" || fail "$deb: no copyright file"
+}
+
+check_lintian() {
+  need lintian lintian
+  need dpkg-deb dpkg
+  # Read whole, for lintian says it runs as root there.
+  local out
+  out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$(made 'consoletools_*.deb')" 2>&1) ||
+    fail "$out"
+  grep -v 'running with root privileges is not recommended' <<<"$out" || true
+}
+
+# hardened PROGRAM COMPILER BITS ENDIAN FAMILY...: the packaged PROGRAM is an
+# ELF for the toolchain's machine (as its C library is), word size and byte
+# order, with no .comment, no segment both writable and executable (but
+# SPARC's PLT, which its ABI puts in the data segment), 64-bit file offsets
+# on 32-bit machines, and what each hardening FAMILY that the build adopted
+# (cmake/hardening.cmake) gives; on x86, marked for control-flow protection
+# where the C library's start files are.
+check_hardened() {
+  local program=$1 compiler=$2 bits=$3 endian=$4 file machine header segments dynamic symbols
+  shift 4
+  need readelf binutils
+  unpack_deb
+  file=$work/deb/usr/bin/$program
+  machine=$(readelf -h "$("$compiler" -print-file-name=libc.so.6)")
+  machine=$(sed -n 's/^ *Machine: *//p' <<<"$machine")
+  header=$(readelf -h "$file")
+  segments=$(readelf -lW "$file")
+  dynamic=$(readelf -dW "$file")
+  symbols=$(readelf --dyn-syms -W "$file")
+  grep -q "Machine: *$machine\$" <<<"$header" || fail "$file: not a $machine program"
+  grep -q "Class: *ELF$bits\$" <<<"$header" || fail "$file: not a $bits-bit program"
+  grep -q "Data: .*$endian endian" <<<"$header" || fail "$file: not $endian-endian"
+  if grep -q '\.comment' <<<"$(readelf -SW "$file")"; then
+    fail "$file has a .comment section"
+  fi
+  if grep -qE 'LOAD .* RWE ' <<<"$segments" && ! [[ "${machine^^}" == *SPARC* && "$segments" == *.plt* ]]; then
+    fail "$file: a segment is both writable and executable"
+  fi
+  if [ "$bits" = 32 ] && grep -q '\bfopen\b' <<<"$symbols" && ! grep -q '\bfopen64\b' <<<"$symbols"; then
+    fail "$file: 32-bit file offsets (fopen, not fopen64)"
+  fi
+  local family families=()
+  IFS=";," read -ra families <<<"$*"
+  for family in "${families[@]}"; do
+    case $family in
+    pie) grep -q 'Type:.*DYN' <<<"$header" || fail "$file: not position-independent" ;;
+    relro) grep -q GNU_RELRO <<<"$segments" || fail "$file: no GNU_RELRO segment" ;;
+    now) grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$dynamic" || fail "$file: not bound at start-up" ;;
+    noexecstack)
+      grep -qE 'GNU_STACK( +0x[0-9a-f]+){5} +RW ' <<<"$segments" ||
+        fail "$file: its stack is executable, or has no GNU_STACK segment"
+      ;;
+    fortify) grep -q '__[a-z_]*_chk\b' <<<"$symbols" || fail "$file: no fortified calls" ;;
+    stack-protector)
+      # greet's main has no array to guard.
+      [ "$program" = greet ] || grep -q __stack_chk_fail <<<"$symbols" || fail "$file: no stack protector"
+      ;;
+    cf-protection)
+      if grep -q 'IBT, SHSTK' <<<"$(readelf -n "$("$compiler" -print-file-name=crt1.o)")" &&
+        ! grep -q 'IBT, SHSTK' <<<"$(readelf -n "$file")"; then
+        fail "$file: not marked IBT and SHSTK, though the C library's start files are"
+      fi
+      ;;
+    esac
+  done
+}
+
+# The tarball's programs are the .deb's, byte for byte.
+check_tarball() {
+  local tgz program
+  unpack_deb
+  tgz=$(made 'consoletools-*.tar.gz')
+  mkdir "$work/tgz"
+  tar -xzf "$tgz" -C "$work/tgz"
+  for program in "$work"/deb/usr/bin/*; do
+    cmp "$program" "$work"/tgz/consoletools-*/bin/"${program##*/}" ||
+      fail "$tgz: ${program##*/} is not the .deb's"
+  done
+}
+
+# manual_pages SOURCE_DIR PROGRAM...: each page in the .deb, and each source
+# page lints clean and shows no placeholder.
+check_manual_pages() {
+  local source=$1 program
+  shift
+  need mandoc mandoc
+  unpack_deb
+  for program in "$@"; do
+    test -f "$work/deb/usr/share/man/man1/$program.1.gz" || fail "$deb: no manual page for $program"
+    mandoc -T lint -W warning "$source/$program/$program.1"
+    if grep -n '@[A-Z_]*@' "$source/$program/$program.1"; then
+      fail "$program.1 shows a placeholder"
+    fi
+  done
+}
+
+# zip PROGRAM...: Windows line ends in its texts, the licence named, each
+# program's page in README.txt.
+check_zip() {
+  local zip dir text program
+  need unzip unzip
+  zip=$(made 'consoletools-*.zip')
+  unzip -q "$zip" -d "$work/zip"
+  dir=$(echo "$work"/zip/consoletools-*)
+  for text in README.txt LICENSE.txt; do
+    [ "$(grep -c $'\r$' "$dir/$text")" = "$(wc -l <"$dir/$text")" ] ||
+      fail "$zip: $text has a line end that is not CR LF"
+  done
+  grep -q LICENSE.txt "$dir/README.txt" || fail "$zip: README.txt does not name LICENSE.txt"
+  for program in "$@"; do
+    grep -q "^${program^^}(1) " "$dir/README.txt" || fail "$zip: README.txt lacks ${program^^}(1)"
+    test -f "$dir/$program.exe" || fail "$zip: no $program.exe"
+  done
+}
+
+# exe PROGRAM OBJDUMP FORMAT FLAG...: the zip's PROGRAM.exe is of the file
+# format (pei-i386, pei-x86-64), needs only the system's own DLLs (the C
+# runtime, the kernel, and advapi32 for the stack protector's random canary),
+# and has each of the PE flags.
+check_exe() {
+  local program=$1 objdump=$2 format=$3 zip headers extra flag
+  shift 3
+  need unzip unzip
+  zip=$(made 'consoletools-*.zip')
+  unzip -q "$zip" -d "$work/zip"
+  headers=$("$objdump" -p "$(echo "$work"/zip/consoletools-*/"$program.exe")")
+  grep -q "file format $format\$" <<<"$headers" || fail "$program.exe: not $format"
+  extra=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | grep -viE '^(kernel32|msvcrt|advapi32)\.dll$' || true)
+  [ -z "$extra" ] || fail "$program.exe needs DLLs beyond the system's: $extra"
+  for flag in "$@"; do
+    grep -qx "\s*$flag" <<<"$headers" || fail "$program.exe: no $flag"
+  done
+}
+
+# suite CTEST [ARGUMENT...]: the whole suite, with CTEST and its ARGUMENTs,
+# on the packaged programs: the .deb's, or the zip's on Windows.
+check_suite() {
+  local ctest=$1 dir
+  shift
+  if compgen -G "$build/consoletools-*.zip" >/dev/null; then
+    need unzip unzip
+    unzip -q "$(made 'consoletools-*.zip')" -d "$work/zip"
+    dir=$(echo "$work"/zip/consoletools-*)
+  else
+    unpack_deb
+    dir=$work/deb/usr/bin
+  fi
+  CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package -j 4 --output-on-failure \
+    --no-tests=error "$@"
+}
+
+"check_$check" "$@"
