@@ -36,7 +36,10 @@ if [ $# -eq 0 ] && [ ! -x build/default/chardump/chardump ]; then
   cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
 fi
 build=${1:-build/default}
-for program in countoff chardump greet; do
+# The programs, as the build lists them.
+read -ra listed < <(sed -n 's/^CONSOLETOOLS_PROGRAM_NAMES:INTERNAL=//p' "$build/CMakeCache.txt" | tr ';' ' ')
+[ ${#listed[@]} -gt 0 ] || { echo "bench: $build lists no programs: configure it first" >&2; exit 1; }
+for program in "${listed[@]}"; do
   [ -x "$build/$program/$program" ] || { echo "bench: no $build/$program/$program: build it first" >&2; exit 1; }
 done
 bin=$(cd "$build" && pwd)
@@ -266,7 +269,7 @@ printf '%-18s %12s\n' "countoff (10)" "$(instructions ten "$bin/countoff/countof
 printf '%-18s %12s\n' "chardump (AB)" "$(instructions /dev/null "$chardump")"
 
 echo "== size, stripped as packaged"
-for program in countoff chardump greet; do
+for program in "${listed[@]}"; do
   strip -o "$work/$program.stripped" "$bin/$program/$program"
   printf '%-18s %12s bytes\n' "$program" "$(wc -c <"$work/$program.stripped")"
 done

@@ -9,11 +9,14 @@ if(WIN32)
     set(system 32-bit)
   endif()
   find_program(MANDOC_PROGRAM mandoc REQUIRED)
-  set(pages ${PROJECT_SOURCE_DIR}/countoff/countoff.1 ${PROJECT_SOURCE_DIR}/chardump/chardump.1
-    ${PROJECT_SOURCE_DIR}/greet/greet.1)
+  set(pages)
+  foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
+    list(APPEND pages ${PROJECT_SOURCE_DIR}/${program}/${program}.1)
+  endforeach()
+  string(REPLACE ";" "," programs "${CONSOLETOOLS_PROGRAM_NAMES}")
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/README.txt
     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC_PROGRAM} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-      -DVERSION=${PROJECT_VERSION} "-DSYSTEM=${system} Windows"
+      -DVERSION=${PROJECT_VERSION} "-DSYSTEM=${system} Windows" -DPROGRAMS=${programs}
       -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/README.txt -P ${CMAKE_CURRENT_LIST_DIR}/readme.cmake
     DEPENDS ${pages} ${CMAKE_CURRENT_LIST_DIR}/readme.cmake VERBATIM)
   add_custom_target(readme ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
@@ -33,7 +36,7 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
   # Depends is worked out when the .deb is made (at_packing.cmake).
   set(CPACK_CONSOLETOOLS_PROGRAMS)
-  foreach(program countoff chardump greet)
+  foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     get_target_property(dir ${program} RUNTIME_OUTPUT_DIRECTORY)
     if(NOT dir)
       set(dir ${CMAKE_BINARY_DIR}/${program})

@@ -2,7 +2,7 @@
 # own, then the three manual pages as mandoc shows them in plain text (without
 # its overstrikes for bold and underline), so that the programs' behaviour is
 # written once, in the pages; with Windows line ends.
-#   cmake -DMANDOC=... -DSOURCE_DIR=... -DVERSION=... -DSYSTEM=... -DOUTPUT=... -P readme.cmake
+#   cmake -DMANDOC=... -DSOURCE_DIR=... -DVERSION=... -DSYSTEM=... -DPROGRAMS=A,B,C -DOUTPUT=... -P readme.cmake
 set(text "consoletools ${VERSION} for ${SYSTEM}
 
 Three small console programs: countoff, chardump and greet. Run them from a
@@ -10,7 +10,8 @@ command prompt (cmd.exe). Their manual pages follow; where they say \"man\",
 this file is meant, and what they say of Windows is what applies here.
 ")
 string(ASCII 8 backspace)
-foreach(program countoff chardump greet)
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+foreach(program IN LISTS PROGRAMS)
   execute_process(COMMAND ${MANDOC} -T ascii -O width=76 ${SOURCE_DIR}/${program}/${program}.1
     OUTPUT_VARIABLE page RESULT_VARIABLE failed)
   if(failed)

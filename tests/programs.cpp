@@ -24,25 +24,19 @@ std::vector<std::string> words_of(const char *text) {
     return words;
 }
 
-// Where this build made the program name, or an empty path where it made none
-// (a suite built apart from the programs, as for a cross build).
+// Where this build made the program name ("NAME=PATH|..." from the build),
+// or an empty path where it made none (a suite built apart from the
+// programs, as for a cross build).
 std::filesystem::path built(const std::string &name) {
-    struct Built {
-        const char *name, *path;
-    };
-    static const Built programs[] = {
-#ifdef CONSOLETOOLS_BUILT_COUNTOFF
-        {"countoff", CONSOLETOOLS_BUILT_COUNTOFF},
-        {"chardump", CONSOLETOOLS_BUILT_CHARDUMP},
-        {"greet", CONSOLETOOLS_BUILT_GREET},
-#endif
-        {"", ""},
-    };
-    for (const Built &b : programs) {
-        if (name == b.name) {
-            return b.path;
+#ifdef CONSOLETOOLS_BUILT
+    for (const std::string &entry : words_of(CONSOLETOOLS_BUILT)) {
+        if (entry.compare(0, name.size() + 1, name + "=") == 0) {
+            return entry.substr(name.size() + 1);
         }
     }
+#else
+    static_cast<void>(name);
+#endif
     return {};
 }
 
