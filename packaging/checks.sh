@@ -9,8 +9,9 @@ set -euo pipefail
 check=$1 build=$2
 shift 2
 
+# Both say why on standard error, which a command substitution leaves alone.
 skip() {
-  echo "SKIP: $*"
+  echo "SKIP: $*" >&2
   exit 77
 }
 fail() {
@@ -70,9 +71,9 @@ check_lintian() {
   need lintian lintian
   need dpkg-deb dpkg
   # Read whole, for lintian says it runs as root there.
-  local out
-  out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$(made 'consoletools_*.deb')" 2>&1) ||
-    fail "$out"
+  local deb out
+  deb=$(made 'consoletools_*.deb')
+  out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1) || fail "$out"
   grep -v 'running with root privileges is not recommended' <<<"$out" || true
 }
 
@@ -203,11 +204,12 @@ check_exe() {
 # suite CTEST [ARGUMENT...]: the whole suite, with CTEST and its ARGUMENTs,
 # on the packaged programs: the .deb's, or the zip's on Windows.
 check_suite() {
-  local ctest=$1 dir
+  local ctest=$1 dir zip
   shift
   if compgen -G "$build/consoletools-*.zip" >/dev/null; then
     need unzip unzip
-    unzip -q "$(made 'consoletools-*.zip')" -d "$work/zip"
+    zip=$(made 'consoletools-*.zip')
+    unzip -q "$zip" -d "$work/zip"
     dir=$(echo "$work"/zip/consoletools-*)
   else
     unpack_deb
