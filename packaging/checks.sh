@@ -134,17 +134,16 @@ check_hardened() {
   done
 }
 
-# The tarball's programs are the .deb's, byte for byte.
+# The tarball holds what the .deb holds under /usr, byte for byte: the
+# programs, their manual pages, the copyright (the licence) and changelog.
 check_tarball() {
-  local tgz program
+  local tgz
+  need diff diffutils
   unpack_deb
   tgz=$(made 'consoletools-*.tar.gz')
   mkdir "$work/tgz"
   tar -xzf "$tgz" -C "$work/tgz"
-  for program in "$work"/deb/usr/bin/*; do
-    cmp "$program" "$work"/tgz/consoletools-*/bin/"${program##*/}" ||
-      fail "$tgz: ${program##*/} is not the .deb's"
-  done
+  diff -r "$work/deb/usr" "$work"/tgz/consoletools-* || fail "$tgz: not the files of the .deb"
 }
 
 # manual_pages SOURCE_DIR PROGRAM...: each page in the .deb, and each source
