@@ -6,9 +6,11 @@ get_filename_component(top ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 if(NOT CLANG_FORMAT)
   find_program(CLANG_FORMAT clang-format REQUIRED)
 endif()
-# The sources stand one folder down (countoff/, tests/, ...); build folders
-# hold theirs deeper.
-file(GLOB sources LIST_DIRECTORIES false RELATIVE ${top} ${top}/*/*.cpp ${top}/*/*.h)
+# The sources stand one or two folders down (countoff/, tests/support/, ...);
+# build folders hold theirs deeper.
+file(GLOB sources LIST_DIRECTORIES false RELATIVE ${top}
+  ${top}/*/*.cpp ${top}/*/*.h ${top}/*/*/*.cpp ${top}/*/*/*.h)
+list(FILTER sources EXCLUDE REGEX "^build/")
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources}
   WORKING_DIRECTORY ${top} RESULT_VARIABLE failed)
 if(failed)

@@ -40,7 +40,7 @@ endif()
 # Each test program's cases, as the suite's build discovered them, with this
 # build's environment. The list of them is read when the tests run.
 file(WRITE ${CMAKE_BINARY_DIR}/suite_tests.cmake "
-file(GLOB cases \"${CONSOLETOOLS_SUITE_DIR}/*_include.cmake\")
+file(GLOB_RECURSE cases \"${CONSOLETOOLS_SUITE_DIR}/*_include.cmake\")
 foreach(file IN LISTS cases)
   include(\"\${file}\")
   string(REGEX REPLACE \".*/([^/]*)\\\\[[0-9]+\\\\]_include[.]cmake$\" \"\\\\1_TESTS\" list \"\${file}\")

@@ -1,6 +1,6 @@
 // The process helper's own checks: what the program tests rely on it to catch.
 #include "check.h"
-#include "run.h"
+#include "runner.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

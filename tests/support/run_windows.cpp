@@ -2,7 +2,7 @@
 // environment block; under Wine the build's Unix paths), its standard handles
 // for each Output, the exchange of input and output on three threads, and the
 // end (exit code, limits).
-#include "run.h"
+#include "runner.h"
 
 #include <gtest/gtest.h>
 

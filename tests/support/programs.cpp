@@ -1,6 +1,6 @@
 // Which copy of the programs the suite tests, and the name of each that a
 // failing test ran.
-#include "run.h"
+#include "runner.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // child gets (command line, environment), its standard streams for each
 // Output, the exchange of input and output over one poll loop, and the end
 // (status, signal, set-up failure, limits).
-#include "run.h"
+#include "runner.h"
 
 #include <gtest/gtest.h>
 
