@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Benchmark: chardump against xxd and against the floor (a program that writes
-# chardump's own output as it does, through a pipe made 1 MiB), to /dev/null,
-# through a pipe and into a file; chardump's cost per input byte at 20 MB (and
-# at 1 GiB with BENCH_1GIB=1); its peak memory on a small and a large file;
-# each program's start-up against a C program that calls puts (the anchor) and
-# one that makes only the exit system call (the floor), in wall time, minor
-# page faults and instructions; the programs' sizes.
+# Benchmark: chardump against xxd and against the floor (a program, bench/
+# floor.c, that writes chardump's own output from memory to the same place,
+# as the fastest of a few write sizes), to /dev/null, through a pipe and into
+# a file; chardump's cost per input byte at 20 MB (and at 1 GiB with
+# BENCH_1GIB=1); its peak memory on a small and a large file; each program's
+# start-up against a C program that calls puts (the anchor) and one that makes
+# only the exit system call (the floor), in wall time, minor page faults and
+# instructions; the programs' sizes. The helpers are bench/*.c, built here
+# with bench/CMakeLists.txt.
 # It prints figures; it is not a test and sets no pass mark.
 usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with the
   default preset if missing; a BUILD_DIR given is used as it is)
-  RUNS=N paired runs (default 9), SIZE_MB=N for the speed file (default 20),
+  RUNS=N paired runs (default 11), SIZE_MB=N for the speed file (default 20),
   STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure,
-  BENCH_CORES="W R" the cores of the writer and the reader of a pipe (default "0 1").
-Needs a C compiler and the Debian packages xxd, time and valgrind.'
+  BENCH_CORES="W R" the cores of the writer and of the reader of a pipe (default "0 1"),
+  BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs).
+Every command runs pinned to the writer core; files are emptied outside the
+timing. Needs cmake, a C compiler and the Debian packages xxd, time and valgrind.'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -25,12 +29,12 @@ case ${1:-} in
   exit 2
   ;;
 esac
-runs=${RUNS:-9}
+runs=${RUNS:-11}
 size_mb=${SIZE_MB:-20}
 starts=${STARTS:-300}
 
-for tool in cc xxd /usr/bin/time valgrind taskset; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install gcc xxd time valgrind)" >&2; exit 1; }
+for tool in cmake cc xxd /usr/bin/time valgrind taskset; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install cmake gcc xxd time valgrind)" >&2; exit 1; }
 done
 if [ $# -eq 0 ] && [ ! -x build/default/chardump/chardump ]; then
   cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
@@ -44,7 +48,9 @@ for program in "${listed[@]}"; do
 done
 bin=$(cd "$build" && pwd)
 chardump=$bin/chardump/chardump
-work=$(mktemp -d)
+base=${BENCH_DIR:-/dev/shm}
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # Milliseconds (wall clock) of one run of a command line, run by this shell so
@@ -58,130 +64,56 @@ ms() {
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-# The yardsticks, built here: the floor of a listing (a file copied to
-# standard output as chardump writes, in blocks through a pipe made 1 MiB
-# where the kernel allows); the start-up anchor (a dynamically linked C
-# program that calls puts) and floor (a program that makes only the exit
-# system call); and spawn, which times programs started directly, with no
-# shell between: "spawn RUNS INPUT CMD... [-- CMD...]" prints a line for each
-# run with each command's milliseconds, its input INPUT and its output
-# /dev/null.
-cat >"$work/floor.c" <<'END'
-#define _GNU_SOURCE
-#include <fcntl.h>
-#include <unistd.h>
-int main(int argc, char **argv) {
-    static char buf[1 << 17];
-    int fd = argc == 2 ? open(argv[1], O_RDONLY) : -1;
-    ssize_t n = -1;
-#ifdef F_SETPIPE_SZ
-    fcntl(1, F_SETPIPE_SZ, 1 << 20);
-#endif
-    while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) {
-        if (write(1, buf, (size_t)n) != n) {
-            return 1;
-        }
-    }
-    return n < 0;
-}
-END
-cat >"$work/puts.c" <<'END'
-#include <stdio.h>
-int main(void) {
-    return puts("hello") < 0;
-}
-END
-cat >"$work/exit.c" <<'END'
-#include <sys/syscall.h>
-#include <unistd.h>
-void _start(void) {
-    syscall(SYS_exit, 0);
-    for (;;) {
-    }
-}
-END
-cat >"$work/spawn.c" <<'END'
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/wait.h>
-#include <time.h>
-extern char **environ;
-int main(int argc, char **argv) {
-    char **cmds[16];
-    int n = 0, runs = argc > 3 ? atoi(argv[1]) : 0;
-    for (int i = 3; i < argc && n < 16; i++) {
-        if (i == 3 || argv[i - 1] == NULL) {
-            cmds[n++] = argv + i;
-        }
-        if (strcmp(argv[i], "--") == 0) {
-            argv[i] = NULL;
-        }
-    }
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 0, argv[2], O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    for (int r = 0; r < runs; r++) {
-        for (int c = 0; c < n; c++) {
-            struct timespec t0, t1;
-            pid_t pid;
-            int status;
-            clock_gettime(CLOCK_MONOTONIC, &t0);
-            if (posix_spawn(&pid, cmds[c][0], &io, NULL, cmds[c], environ) != 0 ||
-                waitpid(pid, &status, 0) != pid || status != 0) {
-                fprintf(stderr, "spawn: %s failed\n", cmds[c][0]);
-                return 1;
-            }
-            clock_gettime(CLOCK_MONOTONIC, &t1);
-            printf("%.4f%c", (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6,
-                   c + 1 < n ? ' ' : '\n');
-        }
-    }
-    return 0;
-}
-END
-cc -O2 -o "$work/floor" "$work/floor.c"
-cc -O2 -o "$work/puts" "$work/puts.c"
-cc -O2 -static -nostartfiles -o "$work/exit" "$work/exit.c"
-cc -O2 -o "$work/spawn" "$work/spawn.c"
-floor=$work/floor
+# The yardsticks (bench/*.c): the floor of a listing, the start-up anchor and
+# floor, and spawn, which times start-ups with no shell between.
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S bench -B "$work/helpers" "${generator[@]}" >/dev/null
+cmake --build "$work/helpers" >/dev/null
+for helper in floor puts exit spawn; do
+  cp "$work/helpers/$helper" "$work/$helper"
+done
 
-# A pipe's writer and reader stay on two fixed cores, the same for every
-# command, so that the figures do not move with where they land: 0 and 1, or
-# the two in BENCH_CORES.
+# Every command runs on one fixed core, and a pipe's reader on another, the
+# same for every command, so that the figures do not move with where they
+# land: 0 and 1, or the two in BENCH_CORES.
 read -r writer_core reader_core <<<"${BENCH_CORES:-0 $(($(nproc) > 1 ? 1 : 0))}"
+pin="taskset -c $writer_core"
 
 mkdir "$work/speed"
 cd "$work/speed"
 head -c $((size_mb * 1000000)) /dev/urandom >2.txt
 "$chardump" >listing
+sizes="16384 65536 262144 1048576"
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs paired runs, medians"
-printf '%-10s %12s %10s %10s %16s %16s\n' output chardump_ms xxd_ms floor_ms chardump/xxd chardump/floor
-for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>out'; do
-  pin=''
-  [ "${sink:0:1}" = '|' ] && pin="taskset -c $writer_core"
+printf '%-10s %12s %10s %10s %14s %16s %18s\n' output chardump_ms xxd_ms floor_ms chardump/xxd \
+  chardump/floor "spread (min-max)"
+for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>>out'; do
   : >c; : >x; : >f; : >cx; : >cf
   for _ in $(seq "$runs"); do
+    : >out
     c=$(ms "$pin '$chardump' $sink")
+    : >out
     x=$(ms "$pin xxd 2.txt $sink")
-    f=$(ms "$pin '$floor' listing $sink")
+    : >out
+    eval "$pin '$work/floor' listing $sizes 2>floor.ms $sink"
+    f=$(cat floor.ms)
     echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
     ratio "$c" "$x" >>cx; echo >>cx
     ratio "$c" "$f" >>cf; echo >>cf
   done
   case $sink in
   '>/dev/null') name=/dev/null ;;
-  '>out') name="file" ;;
+  '>>out') name="file" ;;
   *) name=pipe ;;
   esac
-  printf '%-10s %12s %10s %10s %16s %16s\n' "$name" "$(median <c)" "$(median <x)" "$(median <f)" \
-    "$(median <cx)" "$(median <cf)"
+  printf '%-10s %12s %10s %10s %14s %16s %18s\n' "$name" "$(median <c)" "$(median <x)" "$(median <f)" \
+    "$(median <cx)" "$(median <cf)" "$(sort -g cf | sed -n '1p;$p' | paste -sd-)"
 done
-echo "(floor: chardump's output copied from a file to the same place, in blocks through a 1 MiB pipe;"
-echo " a pipe's writer on core $writer_core, its reader on core $reader_core)"
+rm -f out
+echo "(floor: chardump's output written from memory to the same place, the fastest of blocks of"
+echo " $sizes bytes; every command on core $writer_core, a pipe's reader on core $reader_core;"
+echo " files in $(df --output=fstype "$work" | tail -1) at $base)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"
 per_byte() { # BYTES RUNS: ns per input byte

@@ -1,4 +1,4 @@
-# Whether the project's C++ sources follow .clang-format; run as
+# Whether the project's C and C++ sources follow .clang-format; run as
 #   cmake -P cmake/check_format.cmake   (CLANG_FORMAT=PROGRAM to choose one)
 # from anywhere. Each file that does not is named, with the first place.
 cmake_minimum_required(VERSION 3.25)
@@ -9,7 +9,7 @@ endif()
 # The sources stand one or two folders down (countoff/, tests/support/, ...);
 # build folders hold theirs deeper.
 file(GLOB sources LIST_DIRECTORIES false RELATIVE ${top}
-  ${top}/*/*.cpp ${top}/*/*.h ${top}/*/*/*.cpp ${top}/*/*/*.h)
+  ${top}/*/*.cpp ${top}/*/*.h ${top}/*/*.c ${top}/*/*/*.cpp ${top}/*/*/*.h)
 list(FILTER sources EXCLUDE REGEX "^build/")
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources}
   WORKING_DIRECTORY ${top} RESULT_VARIABLE failed)
