@@ -1,14 +1,18 @@
-# A cross configure whose dpkg-dev or cross compiler is missing stops with one
-# message that names the package, and once the package is there the same build
-# folder configures: nothing of the failed try is left to fail the next.
+# A configure whose dpkg-dev or cross compiler, or this machine's compiler, is
+# missing stops with one message that names the package, and once the package
+# is there the same build folder configures: nothing of the failed try is left
+# to fail the next.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 #   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
-if(NOT triplet OR NOT compiler)
-  message("SKIP: the next try needs dpkg-dev and g++-${triplet} (for ${ARCH}) installed")
+if(NOT triplet)
+  message("SKIP: the next try needs dpkg-dev installed, and the cross compiler for ${ARCH}")
+  return()
+elseif(NOT compiler)
+  message("SKIP: the next try needs g++-${triplet} (for ${ARCH}) installed")
   return()
 endif()
 
@@ -32,21 +36,28 @@ function(hide_from_path dir)
   endif()
 endfunction()
 
-# try(RESULT PATH): configures the cross build in WORK/build with PATH.
-function(try result path)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${path}
-      ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DBUILD_TESTING=OFF
-      -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/debian-cross.cmake -DCONSOLETOOLS_DEB_ARCH=${ARCH}
+# try(RESULT PATH KIND): configures in WORK/build with PATH: the cross build
+# (KIND cross) or this machine's (native), with no CXX to choose the compiler.
+function(try result path kind)
+  set(cross)
+  if(kind STREQUAL cross)
+    set(cross -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/debian-cross.cmake -DCONSOLETOOLS_DEB_ARCH=${ARCH})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CXX PATH=${path}
+      ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DBUILD_TESTING=OFF ${cross}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${result} "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-foreach(case "dpkg-dev;dpkg-architecture" "g++-${triplet};${triplet}-g++;${triplet}-gcc")
-  list(POP_FRONT case package)
+# Each case: the package, the kind of build, and the programs hidden; the
+# last is this machine's own compiler, for every preset's configure.
+foreach(case "dpkg-dev;cross;dpkg-architecture" "g++-${triplet};cross;${triplet}-g++;${triplet}-gcc"
+    "g++;native;c++;g++;clang++")
+  list(POP_FRONT case package kind)
   file(REMOVE_RECURSE ${WORK}/build)
   hide_from_path(${WORK}/bin ${case})
-  try(status ${WORK}/bin)
+  try(status ${WORK}/bin ${kind})
   string(REGEX MATCHALL "CMake Error" errors "${err}")
   list(LENGTH errors count)
   string(FIND "${err}" "Debian package ${package}" named)
@@ -54,7 +65,7 @@ foreach(case "dpkg-dev;dpkg-architecture" "g++-${triplet};${triplet}-g++;${tripl
     string(SUBSTRING "${err}" 0 1500 err)
     message(FATAL_ERROR "without ${package}: status ${status}, ${count} errors, not one that names the package:\n${err}")
   endif()
-  try(status $ENV{PATH})
+  try(status $ENV{PATH} ${kind})
   if(NOT status EQUAL 0)
     string(SUBSTRING "${err}" 0 1500 err)
     message(FATAL_ERROR "with ${package} back, the same folder fails to configure:\n${err}")

@@ -1,0 +1,29 @@
+# Before project(): the C++ compiler that the configure is to use is there
+# (the one a preset, -D or CXX names, or else one of CMake's first choices),
+# or it stops with one line that names the Debian package to install. A
+# compiler that project() itself finds missing leaves a cache behind that
+# fails every later try in the same folder, even once it is installed.
+if(CMAKE_CXX_COMPILER)
+  set(wanted ${CMAKE_CXX_COMPILER})
+elseif(DEFINED ENV{CXX})
+  separate_arguments(wanted UNIX_COMMAND "$ENV{CXX}") # the compiler, then its flags
+  list(GET wanted 0 wanted)
+else()
+  set(wanted c++ g++ clang++) # the first names that CMake looks for
+endif()
+find_program(found_compiler NAMES ${wanted} NO_CACHE)
+list(GET wanted 0 wanted)
+if(NOT found_compiler)
+  if(wanted MATCHES "mingw32-g\\+\\+")
+    string(REGEX REPLACE "-w64-mingw32-.*" "" processor "${wanted}")
+    string(REPLACE "_" "-" processor "${processor}")
+    set(package g++-mingw-w64-${processor})
+  elseif(wanted MATCHES "^(.*/)?([a-z0-9_]+-linux-gnu[a-z0-9_]*)-g\\+\\+$")
+    set(package g++-${CMAKE_MATCH_2})
+  elseif(wanted MATCHES "clang")
+    set(package clang)
+  else()
+    set(package g++)
+  endif()
+  message(FATAL_ERROR "no C++ compiler ${wanted}: install the Debian package ${package}")
+endif()
