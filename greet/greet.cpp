@@ -18,7 +18,7 @@ static int write_error(int code) {
 // is closed, which is where a file system that writes late (NFS, a quota)
 // reports its failure; the first failure is the one reported.
 static int finish() {
-    if (!std::cout.flush() || std::fflush(stdout) != 0) {
+    if (!std::cout.flush()) { // synchronised with stdio, so stdout's buffer is flushed too
         return write_error(errno);
     }
 #ifdef _WIN32

@@ -49,7 +49,10 @@ class NameThePrograms : public testing::EmptyTestEventListener {
         ran.clear();
     }
     void OnTestEnd(const testing::TestInfo &info) override {
-        for (const std::string &path : info.result()->Failed() ? ran : std::set<std::string>{}) {
+        if (!info.result()->Failed()) {
+            return;
+        }
+        for (const std::string &path : ran) {
             std::printf("the program run: %s\n", path.c_str());
         }
     }
