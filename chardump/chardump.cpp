@@ -95,40 +95,48 @@ static Reading refuse(const char *what, const char *reason) {
 
 // Where standard output is the file fp reads, each line written could be read
 // in turn and listed again, without end: so chardump refuses a file with
-// bytes to read, and a FIFO or socket, which never has any by its size. An
-// empty file, as "chardump > 2.txt" leaves it, is listed as the check saw it,
-// so that a byte that arrives later cannot start the loop. A terminal shows
-// what is written and gives what is typed, so it is listed. The same file is
-// the same device and inode, or on Windows the same volume and file ID (a
-// hard link too); where that cannot be told, it is refused.
+// bytes to read, and a FIFO, a socket or a block device, which never has any
+// by its size. An empty file, as "chardump > 2.txt" leaves it, is listed as
+// the check saw it, so that a byte that arrives later cannot start the loop.
+// A terminal shows what is written and gives what is typed, so it is listed.
+// The same file is the same device and inode (a hard link too), a block
+// device the same device number through any node of it, or on Windows the
+// same volume and file ID. Standard output is taken as closed only where it
+// is, and where whether it is 2.txt cannot be told, 2.txt is refused.
 #ifdef _WIN32
 // A file's identity: its volume and file ID (before Windows 8, by the older
-// query). Wine gives a handle that it inherited from a Unix shell a file ID
-// but no volume (0, and the older query fails outright); there the file's
-// times stand in for its volume.
-static bool identify(HANDLE handle, FILE_ID_INFO &id) {
+// query), and its times. Wine gives a handle that it inherited from a Unix
+// shell a file ID but no volume (0, and the older query fails outright);
+// there the file's times stand in for its volume.
+struct Identity {
+    FILE_ID_INFO id;
+    FILE_BASIC_INFO times;
+};
+
+static bool identify(HANDLE handle, Identity &file) {
     BY_HANDLE_FILE_INFORMATION old;
-    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
-        return true;
+    if (!GetFileInformationByHandleEx(handle, FileIdInfo, &file.id, sizeof file.id)) {
+        if (!GetFileInformationByHandle(handle, &old)) {
+            return false;
+        }
+        std::memset(&file.id, 0, sizeof file.id);
+        file.id.VolumeSerialNumber = old.dwVolumeSerialNumber;
+        const ULONGLONG index = ULONGLONG{old.nFileIndexHigh} << 32 | old.nFileIndexLow;
+        std::memcpy(file.id.FileId.Identifier, &index, sizeof index);
     }
-    if (!GetFileInformationByHandle(handle, &old)) {
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &file.times, sizeof file.times) != 0;
+}
+
+static bool same_file(const Identity &a, const Identity &b) {
+    if (std::memcmp(&a.id.FileId, &b.id.FileId, sizeof a.id.FileId) != 0) {
         return false;
     }
-    std::memset(&id, 0, sizeof id);
-    id.VolumeSerialNumber = old.dwVolumeSerialNumber;
-    const ULONGLONG index = ULONGLONG{old.nFileIndexHigh} << 32 | old.nFileIndexLow;
-    std::memcpy(id.FileId.Identifier, &index, sizeof index);
-    return true;
-}
-
-static bool times_of(HANDLE handle, FILE_BASIC_INFO &times) {
-    return GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) != 0;
-}
-
-static bool same_times(const FILE_BASIC_INFO &a, const FILE_BASIC_INFO &b) {
-    return a.CreationTime.QuadPart == b.CreationTime.QuadPart &&
-           a.LastWriteTime.QuadPart == b.LastWriteTime.QuadPart &&
-           a.ChangeTime.QuadPart == b.ChangeTime.QuadPart;
+    if (a.id.VolumeSerialNumber != 0 && b.id.VolumeSerialNumber != 0) {
+        return a.id.VolumeSerialNumber == b.id.VolumeSerialNumber;
+    }
+    return a.times.CreationTime.QuadPart == b.times.CreationTime.QuadPart &&
+           a.times.LastWriteTime.QuadPart == b.times.LastWriteTime.QuadPart &&
+           a.times.ChangeTime.QuadPart == b.times.ChangeTime.QuadPart;
 }
 
 static const char *last_error() {
@@ -143,41 +151,36 @@ static const char *last_error() {
 }
 
 static Reading may_read(std::FILE *fp) {
-    HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
+    const int fd = _fileno(fp);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    // With standard output closed, 2.txt itself may have been opened as 1. A
-    // console or a pipe has no file identity.
-    if (_fileno(fp) == 1 || GetFileType(output) != FILE_TYPE_DISK) {
-        return Reading::all;
-    }
-    FILE_ID_INFO from, to;
-    FILE_BASIC_INFO from_times, to_times;
+    Identity from, to;
     LARGE_INTEGER size;
-    if (!identify(input, from) || !GetFileSizeEx(input, &size)) {
-        return refuse("2.txt", last_error());
+    if (fd == 1) {
+        return Reading::all; // standard output was closed, and 2.txt took its place
+    }
+    if (GetFileType(output) != FILE_TYPE_DISK) {
+        return Reading::all; // no handle, a console or a pipe, which has no file identity
     }
     if (!identify(output, to)) {
         return refuse("standard output", last_error());
     }
-    if (std::memcmp(&from.FileId, &to.FileId, sizeof from.FileId) != 0) {
-        return Reading::all;
-    }
-    const bool volumes = from.VolumeSerialNumber != 0 && to.VolumeSerialNumber != 0;
-    if (volumes && from.VolumeSerialNumber != to.VolumeSerialNumber) {
-        return Reading::all;
-    }
-    if (!volumes && !times_of(input, from_times)) {
+    HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (!identify(input, from) || !GetFileSizeEx(input, &size)) {
         return refuse("2.txt", last_error());
     }
-    if (!volumes && !times_of(output, to_times)) {
-        return refuse("standard output", last_error());
-    }
-    if (!volumes && !same_times(from_times, to_times)) {
+    if (!same_file(from, to)) {
         return Reading::all;
     }
     return size.QuadPart > 0 ? refuse("2.txt", "input file is output file") : Reading::nothing;
 }
 #else
+static bool same_file(const struct stat &a, const struct stat &b) {
+    if (S_ISBLK(a.st_mode) && S_ISBLK(b.st_mode)) {
+        return a.st_rdev == b.st_rdev;
+    }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 static Reading may_read(std::FILE *fp) {
     const int fd = fileno(fp);
     struct stat from, to;
@@ -185,16 +188,20 @@ static Reading may_read(std::FILE *fp) {
         return Reading::all; // standard output was closed, and 2.txt took its place
     }
     if (fstat(STDOUT_FILENO, &to) != 0) {
-        // Nothing written to a closed output can be read back; its write error is reported.
-        return errno == EBADF ? Reading::all : refuse("standard output", std::strerror(errno));
+        const int error = errno;
+        // Nothing written to a closed output can be read back; its write error
+        // is reported. Only the descriptor itself says that it is closed.
+        const bool closed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+        return closed ? Reading::all : refuse("standard output", std::strerror(error));
     }
     if (fstat(fd, &from) != 0) {
         return refuse("2.txt", std::strerror(errno));
     }
-    if (from.st_dev != to.st_dev || from.st_ino != to.st_ino || isatty(fd)) {
+    if (!same_file(from, to) || isatty(fd)) {
         return Reading::all;
     }
-    return S_ISFIFO(from.st_mode) || S_ISSOCK(from.st_mode) || from.st_size > 0
+    return S_ISFIFO(from.st_mode) || S_ISSOCK(from.st_mode) || S_ISBLK(from.st_mode) ||
+                   from.st_size > 0
                ? refuse("2.txt", "input file is output file")
                : Reading::nothing;
 }

@@ -24,12 +24,18 @@ namespace {
 
 const Command tested = program("chardump");
 
+// A fresh folder, and where a case makes its 2.txt.
+struct Folder {
+    TempDir dir;
+    std::filesystem::path file = dir.path() / "2.txt";
+};
+
 // Runs chardump in a fresh folder, where make puts (or does not put) "2.txt".
 testsupport::Result dump(const std::function<void(const std::filesystem::path &)> &make,
                          Options o = {}) {
-    TempDir dir;
-    make(dir.path() / "2.txt");
-    o.dir = dir.path();
+    const Folder f;
+    make(f.file);
+    o.dir = f.dir.path();
     return run(tested, o);
 }
 
@@ -38,6 +44,22 @@ testsupport::Result dump(const std::string &content, Options o = {}) {
     return dump([&](const std::filesystem::path &file) { testsupport::write_file(file, content); },
                 std::move(o));
 }
+
+// Runs chardump in folder, with its standard output on output_file as output
+// opens it, and with the fault, under a file size limit, so that a listing
+// that reads back its own lines fails small.
+testsupport::Result dump_onto(const Folder &folder, Output output,
+                              const std::filesystem::path &output_file, Fault fault = Fault::none) {
+    Options o;
+    o.dir = folder.dir.path();
+    o.output = output;
+    o.output_file = output_file;
+    o.output_limit = 4096;
+    o.fault = fault;
+    return run(tested, o);
+}
+
+const std::string refusal = "chardump: 2.txt: input file is output file\n";
 
 // How a terminal is shown each byte, 00 to FF, sixteen to a row: printable
 // ASCII as it is, 00 to 1F as ^@ to ^_ (a tab as ^I, a line feed as ^J), DEL
@@ -398,24 +420,19 @@ class InputIsOutput : public testing::TestWithParam<OwnOutput> {};
 
 TEST_P(InputIsOutput, RefusedWhileThereIsAByteToRead) {
     const OwnOutput &c = GetParam();
-    TempDir dir;
-    const auto file = dir.path() / "2.txt";
-    testsupport::write_file(file, c.content);
-    Options o;
-    o.dir = dir.path();
-    o.output = c.output;
-    o.output_file = file;
-    o.output_limit = 4096;
+    const Folder f;
+    testsupport::write_file(f.file, c.content);
+    auto output_file = f.file;
     if (c.through_link) {
-        o.output_file = dir.path() / "link.txt";
-        std::filesystem::create_hard_link(file, o.output_file);
+        output_file = f.dir.path() / "link.txt";
+        std::filesystem::create_hard_link(f.file, output_file);
     }
-    auto r = run(tested, o);
+    auto r = dump_onto(f, c.output, output_file);
     EXPECT_FALSE(r.file_too_long);
-    const std::string left = testsupport::read_file(file);
+    const std::string left = testsupport::read_file(f.file);
     if (c.refused) {
         EXPECT_TRUE(same_text(left, c.content));
-        EXPECT_TRUE(same_text(r.err, as_written("chardump: 2.txt: input file is output file\n")));
+        EXPECT_TRUE(same_text(r.err, as_written(refusal)));
         EXPECT_EQ(r.status, 1);
     } else {
         EXPECT_TRUE(same_text(left, as_written(listing(""))));
@@ -455,22 +472,17 @@ void PrintTo(const OwnStream &c, std::ostream *os) {
 class OwnStreamOutput : public testing::TestWithParam<OwnStream> {};
 
 TEST_P(OwnStreamOutput, RefusedOrReadAsChecked) {
-    const OwnStream &c = GetParam();
-    TempDir dir;
-    const auto file = dir.path() / "2.txt";
-    if (!(c.link != nullptr ? testsupport::make_link(c.link, file)
-                            : testsupport::make_fifo(file))) {
+    const auto &[name, link, output, refused] = GetParam();
+    const Folder f;
+    if (!(link != nullptr ? testsupport::make_link(link, f.file)
+                          : testsupport::make_fifo(f.file))) {
         GTEST_SKIP() << "no FIFO or device files here";
     }
-    Options o;
-    o.dir = dir.path();
-    o.output = c.output;
-    o.output_file = c.link != nullptr ? std::filesystem::path(c.link) : file;
-    auto r = run(tested, o);
+    auto r = dump_onto(f, output, link != nullptr ? std::filesystem::path(link) : f.file);
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(same_text(r.out, ""));
-    EXPECT_TRUE(same_text(r.err, c.refused ? "chardump: 2.txt: input file is output file\n" : ""));
-    EXPECT_EQ(r.status, c.refused ? 1 : 0);
+    EXPECT_TRUE(same_text(r.err, refused ? refusal : ""));
+    EXPECT_EQ(r.status, refused ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,20 +492,77 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnStream{"EmptyAtTheCheck", "/dev/zero", Output::read_write, false}),
     case_name<OwnStream>);
 
-// Where fstat of standard output fails, whether it is 2.txt cannot be told:
-// refused, with the reason, before a byte is read or written.
-TEST(Chardump, OutputThatCannotBeToldApartRefused) {
-    const std::string unsupported = testsupport::fault_unsupported(Fault::stat_output);
+// Standard output is 2.txt itself, a block device (a loop device over a
+// file of the test's), through its own node or another node of the same
+// device: fstat gives a block device no size, but it gives back what is
+// written. Refused, and the device holds what it held.
+class BlockDeviceOutput : public testing::TestWithParam<bool> {};
+
+TEST_P(BlockDeviceOutput, RefusedAndUnchanged) {
+    const bool other_node = GetParam();
+    const Folder f;
+    std::string content;
+    for (int line = 0; line < 512; line++) {
+        content += "line " + std::to_string(line % 100 + 100) + "\n"; // 9 bytes
+    }
+    content.resize(4096); // whole sectors
+    const testsupport::LoopDevice loop(f.dir.path() / "backing", content);
+    if (!loop.unsupported().empty()) {
+        GTEST_SKIP() << loop.unsupported();
+    }
+    const std::string unsupported =
+        other_node ? loop.make_node(f.file)
+                   : (std::filesystem::create_symlink(loop.path(), f.file), std::string());
     if (!unsupported.empty()) {
         GTEST_SKIP() << unsupported;
     }
-    Options o;
-    o.fault = Fault::stat_output;
-    auto r = dump("AB", o);
-    EXPECT_TRUE(same_text(r.out, ""));
-    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: standard output: ", EIO));
+    auto r = dump_onto(f, Output::read_write, loop.path());
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(same_text(loop.bytes(), content));
+    EXPECT_TRUE(same_text(r.err, refusal));
     EXPECT_EQ(r.status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chardump, BlockDeviceOutput, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "OtherNode" : "LinkToDevice";
+                         });
+
+// Where fstat of standard output fails, whether it is 2.txt cannot be told:
+// refused, with the reason, before a byte is read or written. EBADF, which
+// the kernel gives only for a closed descriptor, is no sign of one while the
+// descriptor is open: here standard output is 2.txt, by >>.
+struct Untold {
+    const char *name;
+    Fault fault;
+    int error;
+};
+
+void PrintTo(const Untold &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class UntoldOutput : public testing::TestWithParam<Untold> {};
+
+TEST_P(UntoldOutput, Refused) {
+    const std::string unsupported = testsupport::fault_unsupported(GetParam().fault);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    const Folder f;
+    testsupport::write_file(f.file, "AB");
+    auto r = dump_onto(f, Output::appended, f.file, GetParam().fault);
+    EXPECT_FALSE(r.file_too_long);
+    EXPECT_TRUE(same_text(testsupport::read_file(f.file), "AB"));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: standard output: ", GetParam().error));
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, UntoldOutput,
+                         testing::Values(Untold{"StatFails", Fault::stat_output, EIO},
+                                         Untold{"StatSaysClosedWhileOpen", Fault::stat_output_ebadf,
+                                                EBADF}),
+                         case_name<Untold>);
 
 // A read that fails after some bytes: their lines stay, then "wrong!".
 TEST(Chardump, ReadErrorKeepsTheLinesRead) {

@@ -10,9 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/loop.h>
+#endif
 
 #include "run.h" // open_terminal, default_time_limit
 #endif
@@ -69,10 +73,25 @@ bool make_fifo(const std::filesystem::path &) {
     return false;
 }
 
-FailingFile::FailingFile(const std::filesystem::path &, const std::string &)
-    : unsupported_("Windows has no file whose reads fail part way") {}
+FailingFile::FailingFile(const std::filesystem::path &, const std::string &) {
+    unsupported_ = "Windows has no file whose reads fail part way";
+}
 
 FailingFile::~FailingFile() = default;
+
+LoopDevice::LoopDevice(const std::filesystem::path &, const std::string &) {
+    unsupported_ = "Windows has no loop devices";
+}
+
+LoopDevice::~LoopDevice() = default;
+
+std::string LoopDevice::make_node(const std::filesystem::path &) const {
+    return unsupported_;
+}
+
+std::string LoopDevice::bytes() const {
+    return "";
+}
 
 #else
 
@@ -215,6 +234,104 @@ FailingFile::~FailingFile() {
             close(fd);
         }
     }
+}
+
+namespace {
+
+std::string reason(const std::string &what) {
+    return what + ": " + std::strerror(errno);
+}
+
+#ifdef __linux__
+// Attaches the file open as fd to a free loop device, made to detach when
+// the last descriptor of it closes; returns the device, open, or -1 with the
+// reason in why. Another process may take the free device first: then the
+// next one is tried.
+int attach_loop(int fd, std::filesystem::path &path, std::string &why) {
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0) {
+        why = reason("no loop device: /dev/loop-control");
+        return -1;
+    }
+    int device = -1;
+    for (int tries = 0; tries < 10 && device < 0 && why.empty(); tries++) {
+        const int n = ioctl(control, LOOP_CTL_GET_FREE);
+        path = "/dev/loop" + std::to_string(n);
+        device = n < 0 ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (device < 0) {
+            why = reason("no loop device: " + (n < 0 ? "LOOP_CTL_GET_FREE" : path.string()));
+        } else if (ioctl(device, LOOP_SET_FD, fd) != 0) {
+            if (errno != EBUSY) {
+                why = reason("no loop device: LOOP_SET_FD");
+            }
+            close(device);
+            device = -1;
+        }
+    }
+    if (device < 0 && why.empty()) {
+        why = "no loop device: another process took each free one first";
+    }
+    close(control);
+    if (device < 0) {
+        return -1;
+    }
+    loop_info64 info = {};
+    info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (ioctl(device, LOOP_SET_STATUS64, &info) != 0) {
+        why = reason("no loop device: LOOP_SET_STATUS64");
+        ioctl(device, LOOP_CLR_FD, 0);
+        close(device);
+        return -1;
+    }
+    return device;
+}
+#endif
+
+} // namespace
+
+LoopDevice::LoopDevice(const std::filesystem::path &backing, const std::string &bytes)
+    : size_(bytes.size()) {
+#ifdef __linux__
+    write_file(backing, bytes);
+    const int fd = open(backing.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "open " + backing.string());
+    }
+    device_ = attach_loop(fd, path_, unsupported_);
+    close(fd);
+#else
+    static_cast<void>(backing);
+    unsupported_ = "this system has no loop devices";
+#endif
+}
+
+LoopDevice::~LoopDevice() {
+    if (device_ >= 0) {
+#ifdef __linux__
+        ioctl(device_, LOOP_CLR_FD, 0);
+#endif
+        close(device_);
+    }
+}
+
+std::string LoopDevice::make_node(const std::filesystem::path &path) const {
+    struct stat st;
+    if (fstat(device_, &st) != 0 || mknod(path.c_str(), S_IFBLK | 0600, st.st_rdev) != 0) {
+        return reason("no second node for " + path_.string());
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); // a nodev mount forbids it
+    if (fd < 0) {
+        return reason("no second node for " + path_.string());
+    }
+    close(fd);
+    return "";
+}
+
+std::string LoopDevice::bytes() const {
+    std::string held(size_, '\0');
+    const ssize_t n = pread(device_, held.data(), held.size(), 0);
+    held.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return held;
 }
 
 #endif

@@ -1,6 +1,7 @@
 // Files and folders for the tests to run programs in.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -41,26 +42,61 @@ bool link_endless(const std::filesystem::path &path);
 bool make_link(const std::filesystem::path &target, const std::filesystem::path &path);
 bool make_fifo(const std::filesystem::path &path);
 
-// A file whose reads give some bytes and then fail, where the platform allows
-// one: path is linked to a pseudo-terminal holding the bytes, which is hung up
-// once the reader has taken them and waits in its next read, so that read
-// fails with EIO.
-class FailingFile {
+// What a platform may lack, which a case skips without: unsupported() says
+// why, or is empty where it is there. It owns what it made, so it is not
+// copied.
+class Provision {
   public:
-    FailingFile(const std::filesystem::path &path, const std::string &bytes);
-    ~FailingFile();
-    FailingFile(const FailingFile &) = delete;
-    FailingFile &operator=(const FailingFile &) = delete;
+    Provision(const Provision &) = delete;
+    Provision &operator=(const Provision &) = delete;
 
-    // Why there is no such file here, or empty if there is.
     const std::string &unsupported() const {
         return unsupported_;
     }
 
-  private:
+  protected:
+    Provision() = default;
+    ~Provision() = default;
     std::string unsupported_;
+};
+
+// A file whose reads give some bytes and then fail, where the platform allows
+// one: path is linked to a pseudo-terminal holding the bytes, which is hung up
+// once the reader has taken them and waits in its next read, so that read
+// fails with EIO.
+class FailingFile : public Provision {
+  public:
+    FailingFile(const std::filesystem::path &path, const std::string &bytes);
+    ~FailingFile();
+
+  private:
     int master_ = -1, slave_ = -1;
     std::thread closer_;
+};
+
+// A loop device over a file of the test's own that holds bytes, where this
+// machine can make one (as root, with the kernel's loop driver). It is
+// detached when the last descriptor of it closes, so that none outlives the
+// test, even one that crashes.
+class LoopDevice : public Provision {
+  public:
+    LoopDevice(const std::filesystem::path &backing, const std::string &bytes);
+    ~LoopDevice();
+
+    // Its node in /dev.
+    const std::filesystem::path &path() const {
+        return path_;
+    }
+    // Makes path another node of the same device; returns why it cannot be
+    // made or opened, or empty.
+    std::string make_node(const std::filesystem::path &path) const;
+    // What the device holds now, as long as the bytes it was made with.
+    std::string bytes() const;
+
+  private:
+    std::filesystem::path path_;
+    std::size_t size_ = 0;
+    int device_ = -1;
 };
 
 } // namespace testsupport

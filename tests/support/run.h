@@ -96,12 +96,14 @@ inline std::chrono::milliseconds default_time_limit() {
     return std::chrono::milliseconds(static_cast<long>(factor > 0 ? base * factor : base));
 }
 
-// A system call of the program's that the runner makes fail with EIO: the
-// close of standard output, after every write has succeeded, as NFS or a FUSE
-// file system may fail it; or the fstat of standard output. On Linux a
-// seccomp filter in the child does it, where the runner has one for the
-// machine and the kernel takes it (qemu-user does not).
-enum class Fault : std::uint8_t { none, close_output, stat_output };
+// A system call of the program's that the runner makes fail: the close of
+// standard output with EIO, after every write has succeeded, as NFS or a FUSE
+// file system may fail it; the fstat of standard output with EIO; or that
+// fstat with EBADF, which the kernel gives only for a closed descriptor, while
+// standard output is open. On Linux a seccomp filter in the child does it
+// (fault_posix.cpp), where the runner has one for the machine and the kernel
+// takes it (qemu-user does not).
+enum class Fault : std::uint8_t { none, close_output, stat_output, stat_output_ebadf };
 
 // Why the runner cannot make fault here, or empty where it can.
 std::string fault_unsupported(Fault fault);

@@ -2,6 +2,7 @@
 // child gets (command line, environment), its standard streams for each
 // Output, the exchange of input and output over one poll loop, and the end
 // (status, signal, set-up failure, limits).
+#include "fault.h"
 #include "runner.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +21,8 @@
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <cstddef>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#endif
 
 extern char **environ;
-
-// The machine's system calls as a seccomp filter names them.
-#if defined(__linux__) && defined(__x86_64__) && !defined(__ILP32__)
-#define FAULT_ARCH AUDIT_ARCH_X86_64
-#elif defined(__linux__) && defined(__i386__)
-#define FAULT_ARCH AUDIT_ARCH_I386
-#elif defined(__linux__) && defined(__aarch64__) && !defined(__AARCH64EB__)
-#define FAULT_ARCH AUDIT_ARCH_AARCH64
-#endif
 
 namespace testsupport {
 
@@ -78,121 +62,6 @@ std::vector<int> write_errnos(Output output) {
 }
 
 namespace {
-
-#ifdef FAULT_ARCH
-// The system calls that a fault makes fail where their first argument is
-// descriptor 1, on one kind of system call (an audit architecture).
-struct Calls {
-    std::uint32_t arch;
-    std::vector<int> close, stat;
-};
-
-const std::vector<Calls> &fault_calls() {
-    static const std::vector<Calls> calls = {
-        {FAULT_ARCH,
-         {SYS_close},
-         {
-#ifdef SYS_fstat
-             SYS_fstat,
-#endif
-#ifdef SYS_newfstatat
-             SYS_newfstatat,
-#endif
-#ifdef SYS_fstat64
-             SYS_fstat64,
-#endif
-#ifdef SYS_fstatat64
-             SYS_fstatat64,
-#endif
-#ifdef SYS_statx
-             SYS_statx,
-#endif
-         }},
-#if defined(__x86_64__) && !defined(__ILP32__)
-        // The i386 programs that this machine runs itself, by i386's numbers
-        // (close, fstat, fstat64, fstatat64, statx).
-        {AUDIT_ARCH_I386, {6}, {108, 197, 300, 383}},
-#endif
-    };
-    return calls;
-}
-
-// A seccomp filter, as it is built: each jump's target is patched in once its
-// place is known.
-struct Filter {
-    std::vector<sock_filter> code;
-    std::vector<std::size_t> to_fault, to_allow; // jumps to patch, true or false branch
-    void add(sock_filter s) {
-        code.push_back(s);
-    }
-    void load(std::uint32_t offset) {
-        add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset));
-    }
-    void ret(std::uint32_t value) {
-        add(BPF_STMT(BPF_RET | BPF_K, value));
-    }
-    // Jumps where the loaded word is value: to the next step, or elsewhere.
-    void jump_if(std::uint32_t value) {
-        add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 0));
-    }
-    void patch(std::vector<std::size_t> &jumps, bool taken) {
-        for (std::size_t at : jumps) {
-            const auto hop = static_cast<unsigned char>(code.size() - at - 1);
-            (taken ? code[at].jt : code[at].jf) = hop;
-        }
-        jumps.clear();
-    }
-};
-
-// The filter that fails with EIO each of the calls (picked by pick) on
-// descriptor 1, and allows everything else.
-std::vector<sock_filter> fault_filter(const std::vector<int> Calls::*pick) {
-    Filter f;
-    std::vector<std::size_t> next_arch;
-    for (const Calls &calls : fault_calls()) {
-        f.patch(next_arch, false);
-        f.load(offsetof(seccomp_data, arch));
-        next_arch.push_back(f.code.size());
-        f.jump_if(calls.arch);
-        f.load(offsetof(seccomp_data, nr));
-        for (int nr : calls.*pick) {
-            f.to_fault.push_back(f.code.size());
-            f.jump_if(static_cast<std::uint32_t>(nr));
-        }
-        f.ret(SECCOMP_RET_ALLOW);
-    }
-    f.patch(next_arch, false);
-    f.ret(SECCOMP_RET_ALLOW);
-    f.patch(f.to_fault, true);
-    // The first argument's low half, which is where the descriptor is.
-    f.load(offsetof(seccomp_data, args) +
-           (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0));
-    f.add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1));
-    f.ret(SECCOMP_RET_ERRNO | EIO);
-    f.ret(SECCOMP_RET_ALLOW);
-    return f.code;
-}
-
-// Sets filter, from now on, here and in the programs this process starts;
-// async-signal-safe, for the child between fork and exec. Returns whether
-// the kernel took it.
-bool set_filter(const std::vector<sock_filter> &filter) {
-    const sock_fprog program = {static_cast<unsigned short>(filter.size()),
-                                const_cast<sock_filter *>(filter.data())};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-#endif
-
-// The filter that makes a fault, made before the fork, since the child may
-// not allocate; empty for none.
-#ifdef FAULT_ARCH
-std::vector<sock_filter> filter_for(Fault fault) {
-    return fault == Fault::close_output  ? fault_filter(&Calls::close)
-           : fault == Fault::stat_output ? fault_filter(&Calls::stat)
-                                         : std::vector<sock_filter>{};
-}
-#endif
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -243,10 +112,8 @@ struct Streams {
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int setup_failure[2] = {-1, -1};      // the child's set-up failure, if any
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
-    int file = -1; // Output::limited and the output_file kinds: the file written to
-#ifdef FAULT_ARCH
-    std::vector<sock_filter> filter; // that makes Options::fault, set in the child
-#endif
+    int file = -1;      // Output::limited and the output_file kinds: the file written to
+    FaultFilter filter; // that makes Options::fault, set in the child
 };
 
 // Output_file opened as the Output kind says, as a shell would open it.
@@ -288,9 +155,7 @@ Streams open_streams(const Options &options) {
     if (to_output_file(options.output)) {
         s.file = open_output_file(options);
     }
-#ifdef FAULT_ARCH
-    s.filter = filter_for(options.fault);
-#endif
+    s.filter = fault_filter(options.fault);
     return s;
 }
 
@@ -340,11 +205,7 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     if (out < 0 || dup2(out, 1) < 0) {
         return "standard output";
     }
-#ifdef FAULT_ARCH
-    return s.filter.empty() || set_filter(s.filter) ? nullptr : "fault";
-#else
-    return options.fault == Fault::none ? nullptr : "fault";
-#endif
+    return set_fault(s.filter) ? nullptr : "fault";
 }
 
 // Tells the runner, through the set-up failure pipe, which step failed and why.
@@ -505,27 +366,6 @@ void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
 }
 
 } // namespace
-
-std::string fault_unsupported(Fault fault) {
-#ifndef FAULT_ARCH
-    static_cast<void>(fault);
-    return "the runner has no seccomp filter for this system's calls";
-#else
-    // A child tries it, for the filter stays with the process that sets it.
-    const std::vector<sock_filter> filter = filter_for(fault);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(set_filter(filter) ? 0 : 1);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        fail("fork");
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0
-               ? ""
-               : "the kernel takes no seccomp filter here";
-#endif
-}
 
 Result run(const std::filesystem::path &program, const Options &options) {
     return run(Command{program, {}}, options);
