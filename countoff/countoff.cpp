@@ -186,21 +186,24 @@ static bool in_code_set(const char *codeset, Line &line) {
 
 // At a terminal the line is in the terminal's code set, as the C library
 // resolves the locale (without setlocale, so that the scan kept the C
-// locale). In the C locale, also where the locale named is not installed,
-// the terminal is almost always UTF-8. A code set that lacks one of the
-// characters keeps the GBK bytes, as GBK, GB2312 and GB18030 do.
+// locale). In the C locale, and where the locale named is not installed (or
+// cannot be one), the terminal is almost always UTF-8. A code set that lacks
+// one of the characters keeps the GBK bytes, as GBK, GB2312 and GB18030 do;
+// so does a locale that may be installed but could not be loaded, for want
+// of descriptors or memory, whose code set is unknown.
 static Line terminal_line() {
-    Line line = gbk;
     locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    const char *codeset = locale != locale_t{} ? nl_langinfo_l(CODESET, locale) : "UTF-8";
+    if (locale == locale_t{}) {
+        return errno == ENOENT || errno == EINVAL ? utf8 : gbk;
+    }
+    Line line = gbk;
+    const char *codeset = nl_langinfo_l(CODESET, locale);
     if (std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset)) {
         line = utf8;
     } else if (std::strncmp(codeset, "GB", 2) != 0) {
         in_code_set(codeset, line);
     }
-    if (locale != locale_t{}) {
-        freelocale(locale);
-    }
+    freelocale(locale);
     return line;
 }
 #endif

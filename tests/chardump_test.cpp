@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -337,24 +336,6 @@ INSTANTIATE_TEST_SUITE_P(Chardump, WriteFailure,
                                          Failing{"LimitedLong", Output::limited, 100000},
                                          Failing{"LimitedLonger", Output::limited, 1000000}),
                          case_name<Failing>);
-
-// When the reader of its output has gone (chardump | head), SIGPIPE ends
-// chardump on Linux, as it ends other Unix tools, without a message; Windows,
-// which has no signals, reports the write error.
-TEST(Chardump, ReaderGoneEndsTheListing) {
-    Options o;
-    o.output = Output::no_reader;
-    o.signal_expected = true;
-    auto r = dump(std::string(100000, 'x'), o);
-#ifdef _WIN32
-    EXPECT_TRUE(testsupport::is_diagnostic(
-        r.err, "chardump: write error: ", testsupport::write_errnos(o.output)));
-    EXPECT_EQ(r.status, 1);
-#else
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_TRUE(same_text(r.err, ""));
-#endif
-}
 
 // With a file that never ends, a failing output must stop the listing.
 class EndlessFile : public testing::TestWithParam<Output> {};

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // terminal's code set, as the C library resolves the locale: the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
 // for the tests. The C locale, by any of the names of its code set, and one
-// that is not there, mean UTF-8.
+// that is not there, mean UTF-8. A locale that is there but cannot be loaded,
+// for want of descriptors, has no code set that is known, and keeps GBK.
 enum class Line : std::uint8_t { gbk, utf8, euc_jp };
 
 struct Shown {
@@ -194,6 +195,7 @@ struct Shown {
     Output output;
     std::vector<std::string> env;
     Line line;
+    bool no_descriptors = false; // the program may open none of its own
 };
 
 void PrintTo(const Shown &c, std::ostream *os) {
@@ -251,7 +253,22 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     o.output = GetParam().output;
     o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
+    if (GetParam().no_descriptors) {
+        if (!tested.runner.empty()) {
+            GTEST_SKIP() << "the programs run through " << tested.runner[0]
+                         << ", which a library of this machine's would be loaded into";
+        }
+#ifdef NO_DESCRIPTORS
+        // Where the programs are built with the sanitizers, the library comes
+        // before theirs, and no descriptor is left for the leak check.
+        o.env.push_back("LD_PRELOAD=" NO_DESCRIPTORS);
+        o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+#endif
+    }
     auto r = run(tested, o);
+    if (GetParam().no_descriptors && r.err.find("cannot be preloaded") != std::string::npos) {
+        GTEST_SKIP() << "the programs are not of this machine's kind: " << r.err;
+    }
     const std::string lines[] = {
         result_line(4),
         "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF"
@@ -284,6 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"LcCtypeBeforeLang", terminal, {"LC_CTYPE=zh_CN.GBK", "LANG=C.UTF-8"}, Line::gbk},
         Shown{"EmptyLcAllSkipped", terminal, {"LC_ALL=", "LANG=zh_CN.GBK"}, Line::gbk},
         Shown{"Lang", terminal, {"LANG=ja_JP.EUC-JP"}, Line::euc_jp},
+        Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, true},
+        Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, true},
+        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::gbk, true},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
         Shown{"PipeEucJp", Output::pipe, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk}),
     case_name<Shown>);

@@ -1,8 +1,8 @@
 // What the three programs share, as one table: the programs are its rows, and
 // each test below is a column, cut into cells by its arguments or outputs:
 // --help, --version, a failing output for either, other arguments ignored, a
-// failing output on an ordinary run, and a close of the output that fails
-// after every write has succeeded.
+// failing output on an ordinary run, an output whose reader has gone, and a
+// close of the output that fails after every write has succeeded.
 #include "check.h"
 #include "fixtures.h"
 #include "run.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -182,6 +183,32 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingOutput,
                          testing::Combine(testing::ValuesIn(programs),
                                           testing::Values(Output::full, Output::closed)),
                          cell_name<Output>);
+
+// When the reader of the output has gone (as with head), SIGPIPE ends each
+// program on Linux, as it ends other Unix tools, without a message, and a
+// shell shows status 141; Windows, which has no signals, reports the write
+// error.
+class ReaderGone : public testing::TestWithParam<Program> {};
+
+TEST_P(ReaderGone, EndsAsTheManualSays) {
+    Options o;
+    o.output = Output::no_reader;
+    o.signal_expected = true;
+    auto r = run(GetParam(), o);
+#ifdef _WIN32
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, GetParam().name + std::string(": write error: "),
+                                           testsupport::write_errnos(o.output)));
+    EXPECT_EQ(r.status, 1);
+#else
+    EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status;
+    EXPECT_TRUE(same_text(r.err, ""));
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReaderGone, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<Program> &p) {
+                             return std::string(p.param.name);
+                         });
 
 // A file system may fail the close of a file after every write to it has
 // succeeded (NFS, for a full disk or a quota): that is a write error too, on

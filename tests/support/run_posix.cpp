@@ -134,6 +134,11 @@ Streams open_streams(const Options &options) {
         pipe2(s.err, O_CLOEXEC) != 0 || pipe2(s.setup_failure, O_CLOEXEC) != 0) {
         fail("pipe");
     }
+    if (options.output == Output::no_reader) {
+        // Before the child starts, so that even its first write finds no reader.
+        close(s.out[0]);
+        s.out[0] = -1;
+    }
     if (options.output == Output::terminal) {
         const Terminal t = open_terminal();
         if (!t.unsupported.empty()) {
@@ -176,7 +181,7 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     int out = -1;
     switch (options.output) {
     case Output::pipe:
-    case Output::no_reader: // the runner closes its end
+    case Output::no_reader: // the runner has closed its end
         out = s.out[1];
         break;
     case Output::full:
@@ -405,8 +410,8 @@ Result run(const Command &command, const Options &options) {
             close(fd);
         }
     }
-    if (s.terminal >= 0 || options.output == Output::no_reader) {
-        // The output comes from the terminal's other end, or goes nowhere.
+    if (s.terminal >= 0) {
+        // The output comes from the terminal's other end.
         close(s.out[0]);
         s.out[0] = -1;
     }
