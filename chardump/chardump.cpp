@@ -164,6 +164,7 @@ static Reading may_read(std::FILE *fp) {
     if (!identify(output, to)) {
         return refuse("standard output", last_error());
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime gives the handle as an intptr_t
     HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (!identify(input, from) || !GetFileSizeEx(input, &size)) {
         return refuse("2.txt", last_error());

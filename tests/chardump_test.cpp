@@ -268,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
 class SlowFile : public testing::TestWithParam<Output> {};
 
 TEST_P(SlowFile, ShownAsItComes) {
-    const bool terminal = GetParam() == Output::terminal;
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no /dev/stdin to link 2.txt to";
-#endif
+#else
+    const bool terminal = GetParam() == Output::terminal;
     Options o;
     o.input = "AB";
     o.hold_input_until = as_written("1\tB66\t\n");
@@ -285,6 +285,7 @@ TEST_P(SlowFile, ShownAsItComes) {
     EXPECT_TRUE(same_text(r.out, terminal ? listing("AB", true) : as_written(listing("AB"))));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Chardump, SlowFile, testing::Values(Output::terminal, Output::pipe),
