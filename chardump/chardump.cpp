@@ -158,7 +158,12 @@ static Reading may_read(std::FILE *fp) {
     if (fd == 1) {
         return Reading::all; // standard output was closed, and 2.txt took its place
     }
-    if (GetFileType(output) != FILE_TYPE_DISK) {
+    const DWORD type = GetFileType(output);
+    const DWORD error = type == FILE_TYPE_UNKNOWN ? GetLastError() : NO_ERROR;
+    if (error != NO_ERROR && error != ERROR_INVALID_HANDLE) {
+        return refuse("standard output", last_error()); // only a handle that is not open is closed
+    }
+    if (type != FILE_TYPE_DISK) {
         return Reading::all; // no handle, a console or a pipe, which has no file identity
     }
     if (!identify(output, to)) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <windows.h>
 #else
+#include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
 #include <strings.h>
 #include <unistd.h>
 #endif
@@ -185,25 +185,23 @@ static bool in_code_set(const char *codeset, Line &line) {
 }
 
 // At a terminal the line is in the terminal's code set, as the C library
-// resolves the locale (without setlocale, so that the scan kept the C
-// locale). In the C locale, and where the locale named is not installed (or
+// resolves the locale, which is set only now: the scan read n in the C
+// locale. In the C locale, and where the locale named is not installed (or
 // cannot be one), the terminal is almost always UTF-8. A code set that lacks
 // one of the characters keeps the GBK bytes, as GBK, GB2312 and GB18030 do;
 // so does a locale that may be installed but could not be loaded, for want
 // of descriptors or memory, whose code set is unknown.
 static Line terminal_line() {
-    locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (locale == locale_t{}) {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
         return errno == ENOENT || errno == EINVAL ? utf8 : gbk;
     }
     Line line = gbk;
-    const char *codeset = nl_langinfo_l(CODESET, locale);
+    const char *codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset)) {
         line = utf8;
     } else if (std::strncmp(codeset, "GB", 2) != 0) {
         in_code_set(codeset, line);
     }
-    freelocale(locale);
     return line;
 }
 #endif
