@@ -243,36 +243,48 @@ std::string reason(const std::string &what) {
 }
 
 #ifdef __linux__
-// Attaches the file open as fd to a free loop device, made to detach when
-// the last descriptor of it closes; returns the device, open, or -1 with the
-// reason in why. Another process may take the free device first: then the
-// next one is tried.
-int attach_loop(int fd, std::filesystem::path &path, std::string &why) {
+// Attaches the file open as fd to a loop device that is free, and returns
+// that device, open; or -1, with the reason in why, or with why left empty
+// where another process took the device first.
+int attach_free(int fd, std::filesystem::path &path, std::string &why) {
     const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    if (control < 0) {
+    const int n = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
+    if (n < 0) {
         why = reason("no loop device: /dev/loop-control");
+        if (control >= 0) {
+            close(control);
+        }
         return -1;
     }
+    close(control);
+    path = "/dev/loop" + std::to_string(n);
+    const int device = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (device < 0) {
+        why = reason("no loop device: " + path.string());
+        return -1;
+    }
+    if (ioctl(device, LOOP_SET_FD, fd) == 0) {
+        return device;
+    }
+    if (errno != EBUSY) {
+        why = reason("no loop device: LOOP_SET_FD");
+    }
+    close(device);
+    return -1;
+}
+
+// Attaches the file open as fd to a free loop device, made to detach when
+// the last descriptor of it closes; returns the device, open, or -1 with the
+// reason in why.
+int attach_loop(int fd, std::filesystem::path &path, std::string &why) {
     int device = -1;
     for (int tries = 0; tries < 10 && device < 0 && why.empty(); tries++) {
-        const int n = ioctl(control, LOOP_CTL_GET_FREE);
-        path = "/dev/loop" + std::to_string(n);
-        device = n < 0 ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (device < 0) {
-            why = reason("no loop device: " + (n < 0 ? "LOOP_CTL_GET_FREE" : path.string()));
-        } else if (ioctl(device, LOOP_SET_FD, fd) != 0) {
-            if (errno != EBUSY) {
-                why = reason("no loop device: LOOP_SET_FD");
-            }
-            close(device);
-            device = -1;
-        }
+        device = attach_free(fd, path, why);
     }
-    if (device < 0 && why.empty()) {
-        why = "no loop device: another process took each free one first";
-    }
-    close(control);
     if (device < 0) {
+        if (why.empty()) {
+            why = "no loop device: another process took each free one first";
+        }
         return -1;
     }
     loop_info64 info = {};
