@@ -256,7 +256,7 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     if (GetParam().no_descriptors) {
         if (!tested.runner.empty()) {
             GTEST_SKIP() << "the programs run through " << tested.runner[0]
-                         << ", which a library of this machine's would be loaded into";
+                         << ", and the library is built for this machine, not for theirs";
         }
 #ifdef NO_DESCRIPTORS
         // Where the programs are built with the sanitizers, the library comes
