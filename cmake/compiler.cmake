@@ -54,3 +54,12 @@ if(CMAKE_CXX_CLANG_TIDY)
     message(FATAL_ERROR "no ${tidy}: install the Debian package clang-tidy")
   endif()
 endif()
+
+# A folder's path may have spaces and most other characters, but CMake takes
+# no "#" or '"' in a build's paths, splits them at ";", and CPack reads "[" and
+# "]" as a pattern, which packs nothing: such a path stops here, with why.
+foreach(dir IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+  if(dir MATCHES "[#\";]|\\[|\\]")
+    message(FATAL_ERROR "${dir}: CMake and CPack cannot build in a folder whose path has # \" ; [ or ]: clone or build elsewhere")
+  endif()
+endforeach()
