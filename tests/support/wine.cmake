@@ -10,9 +10,11 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(wine_package wine32:i386)
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE wine_machine
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(wine_machine STREQUAL "amd64")
+    execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE wine_foreign
+      ERROR_QUIET)
+    if(wine_machine STREQUAL "amd64" AND NOT wine_foreign MATCHES "(^|\n)i386(\n|$)")
       # dpkg installs packages of another architecture once it is told of it.
-      set(wine_package "${wine_package} (on amd64 first: dpkg --add-architecture i386 && apt-get update)")
+      set(wine_package "${wine_package} (first: dpkg --add-architecture i386 && apt-get update)")
     endif()
   else()
     set(wine_half /usr/lib/wine/wine64)
