@@ -6,7 +6,8 @@
 # entries go in the order of their names, not the folders' order on disk.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.deb$")
-    execute_process(COMMAND perl -e [=[
+    set(what "its members' modes")
+    set(script [=[
       my $file = shift;
       open(my $deb, "+<:raw", $file) or die "$file: $!\n";
       my $magic;
@@ -20,13 +21,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         seek($deb, $at, 0);
       }
       close($deb) or die "$file: $!\n";
-    ]=] ${package} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "${package}: its members' modes could not be set")
-    endif()
+    ]=])
   elseif(package MATCHES "\\.tar\\.gz$")
     # ustar headers, each entry with the pax header that may go before it.
-    execute_process(COMMAND perl -e [=[
+    set(what "its entries' owners")
+    set(script [=[
       my $file = shift;
       open(my $in, "-|", "gzip", "-dc", "--", $file) or die "$file: $!\n";
       binmode($in);
@@ -65,14 +64,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       print $gz $out;
       close($gz) or die "$file: gzip failed\n";
       rename("$file.new", $file) or die "$file: $!\n";
-    ]=] ${package} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "${package}: its entries' owners could not be set")
-    endif()
+    ]=])
   elseif(package MATCHES "\\.zip$")
     # The Info-ZIP Unix extra field (0x7875: version, size and UID, size and
     # GID) of each entry, in its local header and in the central directory.
-    execute_process(COMMAND perl -e [=[
+    set(what "its entries' owners")
+    set(script [=[
       my $file = shift;
       open(my $fh, "<:raw", $file) or die "$file: $!\n";
       local $/;
@@ -112,9 +109,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       print $fh $zip;
       close($fh) or die "$file: $!\n";
       rename("$file.new", $file) or die "$file: $!\n";
-    ]=] ${package} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "${package}: its entries' owners could not be set")
-    endif()
+    ]=])
+  else()
+    continue()
+  endif()
+  execute_process(COMMAND perl -e "${script}" ${package} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${package}: ${what} could not be set")
   endif()
 endforeach()
