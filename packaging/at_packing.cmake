@@ -22,6 +22,10 @@ endif()
 # libraries are. Their shlibs name packages as libc6:ARCH, which in a package
 # of ARCH itself is plain libc6.
 if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(shlibdeps dpkg-shlibdeps NO_CACHE)
+  if(NOT shlibdeps)
+    message(FATAL_ERROR "no dpkg-shlibdeps to work out the .deb's Depends: install the Debian package dpkg-dev")
+  endif()
   set(dir ${CPACK_PACKAGE_DIRECTORY}/shlibdeps)
   file(WRITE ${dir}/debian/control "Source: ${CPACK_PACKAGE_NAME}\n\nPackage: ${CPACK_PACKAGE_NAME}\nArchitecture: any\n")
   # The programs where dpkg-shlibdeps looks for them, in a package's folder.
