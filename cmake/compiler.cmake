@@ -30,8 +30,8 @@ endif()
 
 # So is the build tool of the generator (a build without a preset that lacks
 # make gets CMake's generic message, then one that blames the compiler).
-if(CMAKE_GENERATOR MATCHES "Makefiles|Ninja" AND NOT CMAKE_MAKE_PROGRAM)
-  if(CMAKE_GENERATOR MATCHES "Ninja")
+if(CMAKE_GENERATOR MATCHES "^(Unix Makefiles|Ninja)" AND NOT CMAKE_MAKE_PROGRAM)
+  if(CMAKE_GENERATOR MATCHES "^Ninja")
     set(tools ninja ninja-build)
     set(package ninja-build)
   else()
