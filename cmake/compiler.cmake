@@ -27,3 +27,39 @@ if(NOT found_compiler)
   endif()
   message(FATAL_ERROR "no C++ compiler ${wanted}: install the Debian package ${package}")
 endif()
+
+# So is the build tool of the generator (a build without a preset that lacks
+# make gets CMake's generic message, then one that blames the compiler).
+if(CMAKE_GENERATOR MATCHES "^(Unix Makefiles|Ninja)" AND NOT CMAKE_MAKE_PROGRAM)
+  if(CMAKE_GENERATOR MATCHES "^Ninja")
+    set(tools ninja ninja-build)
+    set(package ninja-build)
+  else()
+    set(tools make gmake)
+    set(package make)
+  endif()
+  find_program(found_tool NAMES ${tools} NO_CACHE)
+  list(GET tools 0 tool)
+  if(NOT found_tool)
+    message(FATAL_ERROR "no ${tool} for the generator ${CMAKE_GENERATOR}: install the Debian package ${package}")
+  endif()
+endif()
+
+# And clang-tidy, where the build is to run it (the tidy preset): without it,
+# the configure passes and every compile fails.
+if(CMAKE_CXX_CLANG_TIDY)
+  list(GET CMAKE_CXX_CLANG_TIDY 0 tidy)
+  find_program(found_tidy NAMES ${tidy} NO_CACHE)
+  if(NOT found_tidy)
+    message(FATAL_ERROR "no ${tidy}: install the Debian package clang-tidy")
+  endif()
+endif()
+
+# A folder's path may have spaces and most other characters, but CMake takes
+# no "#" or '"' in a build's paths, splits them at ";", and CPack reads "[" and
+# "]" as a pattern, which packs nothing: such a path stops here, with why.
+foreach(dir IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+  if(dir MATCHES "[#\";]|\\[|\\]")
+    message(FATAL_ERROR "${dir}: CMake and CPack cannot build in a folder whose path has # \" ; [ or ]: clone or build elsewhere")
+  endif()
+endforeach()

@@ -21,7 +21,7 @@ endforeach()
 if(NOT entry)
   list(TRANSFORM targets REPLACE "[ \t].*" "")
   string(REPLACE ";" ", " targets "${targets}")
-  message(FATAL_ERROR "CONSOLETOOLS_DEB_ARCH (DEB_HOST_ARCH with the cross preset) is \"${CONSOLETOOLS_DEB_ARCH}\": give one of ${targets}")
+  message(FATAL_ERROR "the cross preset builds for the architecture that DEB_HOST_ARCH names (CONSOLETOOLS_DEB_ARCH without the preset), here \"${CONSOLETOOLS_DEB_ARCH}\": set it to one of ${targets} (DEB_HOST_ARCH=armel cmake --workflow --preset cross)")
 endif()
 
 # The target's facts, as dpkg-architecture gives them.

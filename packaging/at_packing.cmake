@@ -22,6 +22,10 @@ endif()
 # libraries are. Their shlibs name packages as libc6:ARCH, which in a package
 # of ARCH itself is plain libc6.
 if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(shlibdeps dpkg-shlibdeps NO_CACHE)
+  if(NOT shlibdeps)
+    message(FATAL_ERROR "no dpkg-shlibdeps to work out the .deb's Depends: install the Debian package dpkg-dev")
+  endif()
   set(dir ${CPACK_PACKAGE_DIRECTORY}/shlibdeps)
   file(WRITE ${dir}/debian/control "Source: ${CPACK_PACKAGE_NAME}\n\nPackage: ${CPACK_PACKAGE_NAME}\nArchitecture: any\n")
   # The programs where dpkg-shlibdeps looks for them, in a package's folder.
@@ -49,12 +53,19 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     string(REGEX REPLACE "(:${CPACK_CONSOLETOOLS_DEB_ARCH}|-${CPACK_CONSOLETOOLS_DEB_ARCH}-cross)([ ,]|$)" "\\2"
       CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
   endif()
-  # Every warning is shown; one that says a program is linked with a library
-  # that it does not use fails the package.
+  # Debian 13's libc6 diverts the loader's path (/lib64/ld-linux-x86-64.so.2,
+  # for the merge of /lib into /usr/lib), and dpkg-shlibdeps warns of that
+  # diversion, from and to, on every program: the loader is libc6's own on
+  # either side of it, so Depends is right, and that warning is left out.
+  string(REGEX REPLACE "dpkg-shlibdeps: warning: diversions involved - output may be incorrect\n diversion by libc6 (from|to): [^\n]*/ld-[^\n]*(\n|$)"
+    "" errors "${errors}")
+  # Every other warning is shown; one that says a program is linked with a
+  # library that it does not use fails the package.
+  string(STRIP "${errors}" errors)
   if(errors MATCHES "useless dependency")
-    message(FATAL_ERROR "dpkg-shlibdeps: ${errors}")
+    message(FATAL_ERROR "${errors}")
   elseif(errors)
-    message(WARNING "dpkg-shlibdeps: ${errors}")
+    message(WARNING "${errors}")
   endif()
   # A program with packed relative relocations needs glibc 2.36 or later
   # (GLIBC_ABI_DT_RELR), which no symbol it uses tells dpkg-shlibdeps.

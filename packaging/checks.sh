@@ -135,15 +135,19 @@ check_hardened() {
 }
 
 # The tarball holds what the .deb holds under /usr, byte for byte: the
-# programs, their manual pages, the copyright (the licence) and changelog.
+# programs, their manual pages, the copyright (the licence) and changelog;
+# and, whoever built it under whatever umask, each entry is root's, 0755 or
+# 0644.
 check_tarball() {
-  local tgz
+  local tgz odd
   need diff diffutils
   unpack_deb
   tgz=$(made 'consoletools-*.tar.gz')
   mkdir "$work/tgz"
   tar -xzf "$tgz" -C "$work/tgz"
   diff -r "$work/deb/usr" "$work"/tgz/consoletools-* || fail "$tgz: not the files of the .deb"
+  odd=$(tar --numeric-owner -tvzf "$tgz" | grep -Ev '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) 0/0 ' || true)
+  [ -z "$odd" ] || fail "$tgz: entries not root's, 0755 or 0644: $odd"
 }
 
 # manual_pages SOURCE_DIR PROGRAM...: each page in the .deb, and each source

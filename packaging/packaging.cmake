@@ -8,7 +8,10 @@ if(WIN32)
   else()
     set(system 32-bit)
   endif()
-  find_program(MANDOC_PROGRAM mandoc REQUIRED)
+  find_program(MANDOC_PROGRAM mandoc)
+  if(NOT MANDOC_PROGRAM)
+    message(FATAL_ERROR "no mandoc to make the zip's README.txt: install the Debian package mandoc")
+  endif()
   set(pages)
   foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     list(APPEND pages ${PROJECT_SOURCE_DIR}/${program}/${program}.1)
@@ -58,6 +61,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 
 # Packages with the same bytes from the same sources (see at_packing.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/at_packing.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/before_packing.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/after_packing.cmake)
 set(CPACK_CONSOLETOOLS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 

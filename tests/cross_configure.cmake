@@ -1,7 +1,7 @@
-# A configure whose dpkg-dev or cross compiler, or this machine's compiler, is
-# missing stops with one message that names the package, and once the package
-# is there the same build folder configures: nothing of the failed try is left
-# to fail the next.
+# A configure whose dpkg-dev or cross compiler, or this machine's compiler,
+# make or clang-tidy, is missing stops with one message that names the
+# package, and once the package is there the same build folder configures:
+# nothing of the failed try is left to fail the next.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 #   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -37,24 +37,37 @@ function(hide_from_path dir)
 endfunction()
 
 # try(RESULT PATH KIND): configures in WORK/build with PATH: the cross build
-# (KIND cross) or this machine's (native), with no CXX to choose the compiler.
+# (KIND cross), this machine's (native), with Make (make) or with clang-tidy
+# (tidy), with no CXX to choose the compiler.
 function(try result path kind)
-  set(cross)
+  set(options)
+  set(generator ${GENERATOR})
   if(kind STREQUAL cross)
-    set(cross -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/debian-cross.cmake -DCONSOLETOOLS_DEB_ARCH=${ARCH})
+    set(options -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/debian-cross.cmake -DCONSOLETOOLS_DEB_ARCH=${ARCH})
+  elseif(kind STREQUAL make)
+    set(generator "Unix Makefiles")
+  elseif(kind STREQUAL tidy)
+    set(options -DCMAKE_CXX_CLANG_TIDY=clang-tidy)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CXX PATH=${path}
-      ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DBUILD_TESTING=OFF ${cross}
+      ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${generator} -DBUILD_TESTING=OFF ${options}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${result} "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# Each case: the package, the kind of build, and the programs hidden; the
-# last is this machine's own compiler, for every preset's configure.
+# Each case: the package, the kind of build, and the programs hidden; this
+# machine's own compiler is for every preset's configure. A case whose tool
+# this machine lacks cannot show the next try passing, and is left out.
 foreach(case "dpkg-dev;cross;dpkg-architecture" "g++-${triplet};cross;${triplet}-g++;${triplet}-gcc"
-    "g++;native;c++;g++;clang++")
+    "g++;native;c++;g++;clang++" "make;make;make;gmake" "clang-tidy;tidy;clang-tidy")
   list(POP_FRONT case package kind)
+  list(GET case 0 tool)
+  find_program(found ${tool} NO_CACHE)
+  if(NOT found)
+    message(STATUS "without ${tool} here, the case of its package ${package} is left out")
+    continue()
+  endif()
   file(REMOVE_RECURSE ${WORK}/build)
   hide_from_path(${WORK}/bin ${case})
   try(status ${WORK}/bin ${kind})

@@ -17,14 +17,19 @@ if(NOT WIN32 AND LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/zh_CN)
     COMMAND sh -c "gzip -dc \"$1\" | sed 's/^<code_set_name> .*/<code_set_name> US-ASCII/' >\"$2\""
       sh /usr/share/i18n/charmaps/ANSI_X3.4-1968.gz ${us_ascii} VERBATIM)
   set(made)
-  # Each locale: its folder, its source and its character map.
+  # Each locale: its folder, its source and its character map, one of the
+  # system's or, for US-ASCII, the one made above (put in after the split,
+  # since the build folder's path may have spaces).
   foreach(locale "C.UTF-8 C UTF-8" "en_US.UTF-8 en_US UTF-8" "zh_CN.GBK zh_CN GBK"
       "zh_CN.GB18030 zh_CN GB18030" "ja_JP.EUC-JP ja_JP EUC-JP"
-      "en_US.ISO-8859-1 en_US ISO-8859-1" "C.US-ASCII C ${us_ascii}")
+      "en_US.ISO-8859-1 en_US ISO-8859-1" "C.US-ASCII C US-ASCII")
     string(REPLACE " " ";" parts ${locale})
     list(GET parts 0 name)
     list(GET parts 1 source)
     list(GET parts 2 charmap)
+    if(charmap STREQUAL "US-ASCII")
+      set(charmap ${us_ascii})
+    endif()
     foreach(each IN LISTS orders)
       set(dir ${CMAKE_CURRENT_BINARY_DIR}/locales/${each}/${name})
       # Make, unlike Ninja, does not make an output's folder itself.

@@ -1,0 +1,13 @@
+# Run by cpack once it has installed the files in its staging folder, before
+# it packs them. Folders there are made by mkdir, whose mode the builder's
+# umask narrows (also those that CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+# names), and the packages keep the modes they find: every folder is made
+# 0755 here, so that any umask packs the same bytes. Files already have the
+# modes of their install rules.
+file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(path IN ITEMS "${CPACK_TEMPORARY_DIRECTORY}" LISTS staged)
+  if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
+    file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
