@@ -9,10 +9,7 @@ set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/find_root.cmake)
 
 # Static, so that each .exe needs no DLL beside it but the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
