@@ -16,7 +16,7 @@ usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with t
   BENCH_CORES="W R" the cores of the writer and of the reader of a pipe (default "0 1"),
   BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs).
 Every command runs pinned to the writer core; files are emptied outside the
-timing. Needs cmake, a C compiler and the Debian packages xxd, time and valgrind.'
+timing. Needs what bash .ci/run --install bench installs.'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -34,7 +34,7 @@ size_mb=${SIZE_MB:-20}
 starts=${STARTS:-300}
 
 for tool in cmake cc xxd /usr/bin/time valgrind taskset; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install cmake gcc xxd time valgrind)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (as root: bash .ci/run --install bench)" >&2; exit 1; }
 done
 if [ $# -eq 0 ] && [ ! -x build/default/chardump/chardump ]; then
   cmake --preset default >/dev/null && cmake --build --preset default >/dev/null

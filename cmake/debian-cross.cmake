@@ -47,10 +47,7 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 
 set(sysroot /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH ${sysroot})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/find_root.cmake)
 
 if("native" IN_LIST entry)
   file(GLOB loader ${sysroot}/lib*/ld-*.so*)

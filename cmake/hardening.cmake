@@ -12,7 +12,7 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CMakePushCheckState)
 
-set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+set(optimised "${CONSOLETOOLS_OPTIMISED}")
 set(user_flags "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 
 # FLAG:FAMILY pairs; a FAMILY already in the user's flags leaves FLAG out.

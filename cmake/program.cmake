@@ -14,15 +14,15 @@ function(program name)
   endif()
 endfunction()
 
-# man_page(NAME): NAME.1, which carries the project's version as it stands (it
-# is read before any build, with man -l), installed compressed to
-# share/man/man1. Windows users get the readme instead.
+# man_page(NAME): NAME.1 with the project's version in its .TH line
+# (cmake/page.cmake), made when the build is configured (and again when the
+# page changes), installed compressed to share/man/man1. Windows users get the
+# readme instead.
+include(${CMAKE_CURRENT_LIST_DIR}/page.cmake)
 function(man_page name)
-  file(STRINGS ${name}.1 title REGEX "^\\.TH ")
-  if(NOT title MATCHES "\"consoletools ${PROJECT_VERSION}\"")
-    message(FATAL_ERROR "${name}.1: its .TH line must name \"consoletools ${PROJECT_VERSION}\"")
-  endif()
-  compressed(${CMAKE_CURRENT_SOURCE_DIR}/${name}.1 ${name}.1.gz)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${name}.1)
+  versioned_page(${CMAKE_CURRENT_SOURCE_DIR}/${name}.1 ${CMAKE_CURRENT_BINARY_DIR}/${name}.1 ${PROJECT_VERSION})
+  compressed(${CMAKE_CURRENT_BINARY_DIR}/${name}.1 ${name}.1.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 

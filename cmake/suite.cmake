@@ -20,12 +20,8 @@ ExternalProject_Add(suite
   USES_TERMINAL_BUILD ON)
 
 string(REPLACE ";" "|" runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
-set(order little)
-if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
-  set(order big)
-endif()
 set(environment "CONSOLETOOLS_BUILT_PROGRAMS=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
-  "CONSOLETOOLS_RUNNER=${runner}" "CONSOLETOOLS_LOCALES=${CONSOLETOOLS_SUITE_DIR}/locales/${order}")
+  "CONSOLETOOLS_RUNNER=${runner}" "CONSOLETOOLS_LOCALES=${CONSOLETOOLS_SUITE_DIR}/locales/${CONSOLETOOLS_BYTE_ORDER}")
 # The target's C library finds its converters in /usr/lib/MULTIARCH/gconv:
 # the machine's own, or under the sysroot where qemu-user looks first.
 if(CONSOLETOOLS_DEB_ARCH)

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The checks of what cpack made, one CTest test each (label package, see
-# packaging/checks.cmake): the .deb's fields and lintian, each packaged
-# program's hardening, the tarball against the .deb, the manual pages, the
-# Windows zip's texts and .exe files. A package not made yet skips its check
+# packaging/checks.cmake): the .deb's fields and lintian, what each packaged
+# program is built for and the hardening that lintian does not report, the
+# tarball against the .deb, the manual pages, the Windows zip's texts and .exe
+# files, and the suite on the packaged programs. A package not made yet skips its check
 # (status 77), as does a missing tool, which fails instead where CI is set.
 #   usage: bash checks.sh CHECK BUILD_DIR [ARGUMENT...]
 set -euo pipefail
@@ -70,22 +71,25 @@ check_deb() {
 check_lintian() {
   need lintian lintian
   need dpkg-deb dpkg
-  # Read whole, for lintian says it runs as root there.
+  # Read whole, for lintian says it runs as root there. Its temporary files,
+  # which it leaves behind, go where this check's own do.
   local deb out
   deb=$(made 'consoletools_*.deb')
-  out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1) || fail "$out"
+  out=$(TMPDIR=$work lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1) || fail "$out"
   grep -v 'running with root privileges is not recommended' <<<"$out" || true
 }
 
 # hardened PROGRAM COMPILER BITS ENDIAN FAMILY...: the packaged PROGRAM is an
 # ELF for the toolchain's machine (as its C library is), word size and byte
-# order, with no .comment, no segment both writable and executable (but
-# SPARC's PLT, which its ABI puts in the data segment), 64-bit file offsets
-# on 32-bit machines, and what each hardening FAMILY that the build adopted
-# (cmake/hardening.cmake) gives; on x86, marked for control-flow protection
-# where the C library's start files are.
+# order, with no segment both writable and executable (but SPARC's PLT, which
+# its ABI puts in the data segment), 64-bit file offsets on 32-bit machines,
+# and what those hardening FAMILYs that the build adopted
+# (cmake/hardening.cmake) and lintian does not report give: a stack that is
+# not executable, the stack protector, and on x86 the marks of control-flow
+# protection where the C library's start files have them. Lintian reports the
+# rest (PIE, RELRO, BIND_NOW, fortified calls, a .comment section).
 check_hardened() {
-  local program=$1 compiler=$2 bits=$3 endian=$4 file machine header segments dynamic symbols
+  local program=$1 compiler=$2 bits=$3 endian=$4 file machine header segments symbols
   shift 4
   need readelf binutils
   unpack_deb
@@ -94,14 +98,10 @@ check_hardened() {
   machine=$(sed -n 's/^ *Machine: *//p' <<<"$machine")
   header=$(readelf -h "$file")
   segments=$(readelf -lW "$file")
-  dynamic=$(readelf -dW "$file")
   symbols=$(readelf --dyn-syms -W "$file")
   grep -q "Machine: *$machine\$" <<<"$header" || fail "$file: not a $machine program"
   grep -q "Class: *ELF$bits\$" <<<"$header" || fail "$file: not a $bits-bit program"
   grep -q "Data: .*$endian endian" <<<"$header" || fail "$file: not $endian-endian"
-  if grep -q '\.comment' <<<"$(readelf -SW "$file")"; then
-    fail "$file has a .comment section"
-  fi
   if grep -qE 'LOAD .* RWE ' <<<"$segments" && ! [[ "${machine^^}" == *SPARC* && "$segments" == *.plt* ]]; then
     fail "$file: a segment is both writable and executable"
   fi
@@ -112,14 +112,10 @@ check_hardened() {
   IFS=";," read -ra families <<<"$*"
   for family in "${families[@]}"; do
     case $family in
-    pie) grep -q 'Type:.*DYN' <<<"$header" || fail "$file: not position-independent" ;;
-    relro) grep -q GNU_RELRO <<<"$segments" || fail "$file: no GNU_RELRO segment" ;;
-    now) grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$dynamic" || fail "$file: not bound at start-up" ;;
     noexecstack)
       grep -qE 'GNU_STACK( +0x[0-9a-f]+){5} +RW ' <<<"$segments" ||
         fail "$file: its stack is executable, or has no GNU_STACK segment"
       ;;
-    fortify) grep -q '__[a-z_]*_chk\b' <<<"$symbols" || fail "$file: no fortified calls" ;;
     stack-protector)
       # greet's main has no array to guard.
       [ "$program" = greet ] || grep -q __stack_chk_fail <<<"$symbols" || fail "$file: no stack protector"
@@ -204,8 +200,9 @@ check_exe() {
   done
 }
 
-# suite CTEST [ARGUMENT...]: the whole suite, with CTEST and its ARGUMENTs,
-# on the packaged programs: the .deb's, or the zip's on Windows.
+# suite CTEST [ARGUMENT...]: the whole suite, with CTEST and its ARGUMENTs
+# (the test presets' jobs and retries), on the packaged programs: the .deb's,
+# or the zip's on Windows.
 check_suite() {
   local ctest=$1 dir zip
   shift
@@ -218,7 +215,7 @@ check_suite() {
     unpack_deb
     dir=$work/deb/usr/bin
   fi
-  CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package -j 4 --output-on-failure \
+  CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package --output-on-failure \
     --no-tests=error "$@"
 }
 

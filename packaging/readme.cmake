@@ -11,9 +11,13 @@ this file is meant, and what they say of Windows is what applies here.
 ")
 string(ASCII 8 backspace)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+# Each page with the version in its .TH line, as the installed pages have it.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/page.cmake)
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${MANDOC} -T ascii -O width=76 ${SOURCE_DIR}/${program}/${program}.1
+  versioned_page(${SOURCE_DIR}/${program}/${program}.1 ${OUTPUT}.${program}.1 ${VERSION})
+  execute_process(COMMAND ${MANDOC} -T ascii -O width=76 ${OUTPUT}.${program}.1
     OUTPUT_VARIABLE page RESULT_VARIABLE failed)
+  file(REMOVE ${OUTPUT}.${program}.1)
   if(failed)
     message(FATAL_ERROR "mandoc could not show ${program}.1")
   endif()

@@ -26,3 +26,10 @@ else()
   endif()
 endif()
 include(GoogleTest)
+
+# discover_tests(TARGET): the test program's cases as CTest tests, named by
+# the cases themselves (the same in every build), with the suite's limits: a
+# minute to list them, two minutes to run each.
+function(discover_tests target)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

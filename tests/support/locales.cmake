@@ -5,8 +5,7 @@
 # system's is needed. Without the sources, those cases are skipped.
 find_program(LOCALEDEF_PROGRAM localedef)
 if(NOT WIN32 AND LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/zh_CN)
-  string(REPLACE "_ENDIAN" "" order "${CMAKE_CXX_BYTE_ORDER}")
-  string(TOLOWER "${order}" order)
+  set(order ${CONSOLETOOLS_BYTE_ORDER}) # cmake/common.cmake
   set(orders ${order})
   if(apart)
     set(orders little big)

@@ -42,6 +42,9 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
     find_program(WINESERVER_PROGRAM wineserver REQUIRED)
     execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot.exe --init
       OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND env WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${WINESERVER_PROGRAM} --wait)
+    # In the runner's environment, whose last word is wine.
+    set(server ${CMAKE_CROSSCOMPILING_EMULATOR})
+    list(POP_BACK server)
+    execute_process(COMMAND ${server} ${WINESERVER_PROGRAM} --wait)
   endif()
 endif()
