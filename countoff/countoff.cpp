@@ -24,8 +24,11 @@ struct Line {
     const char *head, *tail;
 };
 static const Line gbk = {"\xD7\xEE\xBA\xF3\xC1\xF4\xCF\xC2\xB5\xC4\xCA\xC7", "\xBA\xC5\n"};
+// A Windows console is written in UTF-16, so only a Unix terminal takes these.
+#ifndef _WIN32
 static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
+#endif
 
 static int write_error(int code) {
     std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));

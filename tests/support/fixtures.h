@@ -70,8 +70,10 @@ class FailingFile : public Provision {
     ~FailingFile();
 
   private:
+#ifndef _WIN32 // Windows has no such file: the fixture only skips there.
     int master_ = -1, slave_ = -1;
     std::thread closer_;
+#endif
 };
 
 // A loop device over a file of the test's own that holds bytes, where this
@@ -95,8 +97,10 @@ class LoopDevice : public Provision {
 
   private:
     std::filesystem::path path_;
+#ifndef _WIN32 // nor a loop device
     std::size_t size_ = 0;
     int device_ = -1;
+#endif
 };
 
 } // namespace testsupport
