@@ -339,10 +339,10 @@ static void make_one(Prefix &one, std::size_t digit) {
 // The ten lines of a decade, from the ten bytes at from and the prefix
 // start, whose last digit (at lead) is 0: each line is the prefix, of which
 // the position is the first lead + 1 bytes, and the byte's tail over the
-// rest. The last digit steps by one at its place, in a register, so that a
-// line is two stores, and no digit is written and read back.
-static char *decade(char *o, const unsigned char *from, const Prefix &start, const Prefix &one,
-                    std::size_t lead, const Tails &tails) {
+// rest. The last digit steps by one, one at its place, in a register, so
+// that a line is two stores, and no digit is written and read back.
+static char *decade(char *o, const unsigned char *from, const Prefix &start, std::size_t lead,
+                    const Prefix &one, const Tails &tails) {
     Prefix p = start;
 #pragma GCC unroll 10
     for (int k = 0; k < 10; k++) {
@@ -374,7 +374,7 @@ static long list_decades(const unsigned char *from, long count, char *&o, Positi
         Prefix p;
         std::memcpy(&p, at.text, 16);
         for (long d = 0;; d++) {
-            o = decade(o, from + c, p, one, lead, tails);
+            o = decade(o, from + c, p, lead, one, tails);
             c += 10;
             if (d == steps) {
                 break;
