@@ -310,13 +310,14 @@ static char *put_line(char *o, Position &at, unsigned char b, Tails &tails) {
     return o;
 }
 
-// The first 16 bytes of a position's text as two words, which GCC and Clang
-// keep in one vector register where there is one, and in words elsewhere
-// (two words in a struct, the compilers do not always keep in registers, and
-// a prefix read back from memory after a digit was written there waits for
-// that write). Adding a word made of bytes adds each byte to its own: no
-// digit comes near a byte's limit, so nothing carries across bytes, whatever
-// the order of a word's bytes.
+// The first 16 bytes of a position's text as a vector of two words, which
+// GCC and Clang keep in one vector register where the machine has them, and
+// in words where not. The last digit steps there, in the register: a prefix
+// read back from memory after a digit was stored into it waits for that
+// store, and two words in a struct are not kept in registers by every
+// compiler. Adding a word made of bytes adds each byte to its own: no digit
+// comes near a byte's limit, so nothing carries across bytes, whatever the
+// order of a word's bytes.
 using Prefix = std::uint64_t __attribute__((vector_size(16)));
 
 // A word with 1 in the byte at place i (0 to 7) of its memory, whichever the
@@ -337,10 +338,12 @@ static void make_one(Prefix &one, std::size_t digit) {
 }
 
 // The ten lines of a decade, from the ten bytes at from and the prefix
-// start, whose last digit (at lead) is 0: each line is the prefix, of which
-// the position is the first lead + 1 bytes, and the byte's tail over the
-// rest. The last digit steps by one, one at its place, in a register, so
-// that a line is two stores, and no digit is written and read back.
+// start, whose last digit (at lead) is 0. A line is two 16-byte stores: the
+// prefix, at the line's start, of which the position is the first lead + 1
+// bytes, and the byte's tail after the last digit, which covers the rest of
+// the prefix (its own padding the next line covers). Within a decade only
+// the last digit moves, so the prefix steps by one at its place, in the
+// register, and no digit is written to memory and read back.
 static char *decade(char *o, const unsigned char *from, const Prefix &start, std::size_t lead,
                     const Prefix &one, const Tails &tails) {
     Prefix p = start;
