@@ -107,7 +107,7 @@ offset_of() { grep -a -b -m1 "^$1"$'\t' listing | cut -d: -f1; }
 last=$((size_mb * 1000000 / block - 1))
 offset=$(offset_of $((last * block)))
 buffer=$(($(offset_of $(((last + 1) * block))) - offset))
-writes="16384 65536 $buffer"
+writes="8192 16384 65536 $buffer"
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs paired runs, medians"
 printf '%-10s %12s %10s %10s %14s %16s %18s\n' output chardump_ms xxd_ms floor_ms chardump/xxd \
   chardump/floor "spread (min-max)"
