@@ -343,15 +343,19 @@ static void make_one(Prefix &one, std::size_t digit) {
 // bytes, and the byte's tail after the last digit, which covers the rest of
 // the prefix (its own padding the next line covers). Within a decade only
 // the last digit moves, so the prefix steps by one at its place, in the
-// register, and no digit is written to memory and read back.
-static char *decade(char *o, const unsigned char *from, const Prefix &start, std::size_t lead,
-                    const Prefix &one, const Tails &tails) {
+// register, and no digit is written to memory and read back. The word that
+// moves (by one, which has 1 at the digit's byte) is fixed for each copy, so
+// that where there is no vector unit the other word is not added to.
+template <int moving>
+static char *decade(char *o, const unsigned char *from, std::size_t lead, const Prefix &start,
+                    std::uint64_t one, const Tails &tails) {
+    const Prefix step = moving == 0 ? Prefix{one, 0} : Prefix{0, one};
     Prefix p = start;
 #pragma GCC unroll 10
     for (int k = 0; k < 10; k++) {
         const char *tail = tails.text[from[k]];
         std::memcpy(o, &p, 16);
-        p += one;
+        p += step;
         std::memcpy(o + lead + 1, tail, 16);
         o += line_length(tail);
     }
@@ -368,8 +372,8 @@ static long list_decades(const unsigned char *from, long count, char *&o, Positi
     long c = 0;
     while (count - c >= 10 && at.lead < 16) {
         const std::size_t lead = at.lead;
-        Prefix one, ten;
-        make_one(one, lead);
+        const std::uint64_t one = one_in_byte(lead % 8);
+        Prefix ten;
         make_one(ten, lead > 0 ? lead - 1 : 0);
         // The decades whose tens digit steps in registers, then one more.
         const long steps =
@@ -377,7 +381,8 @@ static long list_decades(const unsigned char *from, long count, char *&o, Positi
         Prefix p;
         std::memcpy(&p, at.text, 16);
         for (long d = 0;; d++) {
-            o = decade(o, from + c, p, lead, one, tails);
+            o = lead < 8 ? decade<0>(o, from + c, lead, p, one, tails)
+                         : decade<1>(o, from + c, lead, p, one, tails);
             c += 10;
             if (d == steps) {
                 break;
