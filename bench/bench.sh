@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark: chardump against xxd and against the floor (a program, bench/
-# floor.c, that writes chardump's own output from memory to the same place,
-# as the fastest of a few write sizes), to /dev/null, through a pipe and into
-# a file; chardump's cost per input byte at 20 MB (and at 1 GiB with
-# BENCH_1GIB=1); its peak memory on a small and a large file; each program's
+# floor.c, that only writes chardump's own output to the same place), to
+# /dev/null, through a pipe and into a file; chardump's cost per input byte,
+# in time at 20 MB (and at 1 GiB with BENCH_1GIB=1) and in instructions
+# (callgrind); its peak memory on a small and a large file; each program's
 # start-up against a C program that calls puts (the anchor) and one that makes
 # only the exit system call (the floor), in wall time, minor page faults and
 # instructions; the programs' sizes. The helpers are bench/*.c, built here
@@ -15,8 +15,19 @@ usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with t
   STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure,
   BENCH_CORES="W R" the cores of the writer and of the reader of a pipe (default "0 1"),
   BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs).
-Every command runs pinned to the writer core; files are emptied outside the
-timing. Needs what bash .ci/run --install bench installs.'
+The floor of each output is bench/floor.c, which writes the bytes of chardump'"'"'s
+listing, as many as chardump writes, to the same place (/dev/null, a pipe that cat
+reads on the reader core, a file emptied before each run), and does nothing else: it
+writes them from a buffer as large as the lines of one of chardump'"'"'s blocks, which
+stays in the cache as chardump'"'"'s does, makes a pipe as large as chardump makes it,
+and is started and timed as chardump is, as a whole process from this shell; each
+round takes the fastest of a few write sizes. So chardump/floor is what chardump
+costs beyond writing its output: 1 at the least, and a ratio below 1 would say that
+the floor is no floor. To /dev/null, where writing costs nothing, the floor is a
+process'"'"'s start and chardump/floor is large; there chardump/xxd is the figure.
+Every command runs pinned to the writer core: the listings, the per-byte runs, the
+memory runs and the start-ups. Needs what bash .ci/run --install bench installs;
+where valgrind is installed, it counts instructions too.'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -33,15 +44,21 @@ runs=${RUNS:-11}
 size_mb=${SIZE_MB:-20}
 starts=${STARTS:-300}
 
-for tool in cmake cc xxd /usr/bin/time valgrind taskset; do
+for tool in cmake cc xxd /usr/bin/time taskset; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (as root: bash .ci/run --install bench)" >&2; exit 1; }
 done
+callgrind=''
+command -v valgrind >/dev/null && callgrind=yes
+# chardump's block, the input it lists in one write, from its source.
+block=$(sed -n 's/^constexpr std::size_t block = \([0-9]*\),.*/\1/p' chardump/chardump.cpp)
+[ -n "$block" ] || { echo "bench: chardump/chardump.cpp names no block size" >&2; exit 1; }
 if [ $# -eq 0 ] && [ ! -x build/default/chardump/chardump ]; then
   cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
 fi
 build=${1:-build/default}
 # The programs, as the build lists them.
-read -ra listed < <(sed -n 's/^CONSOLETOOLS_PROGRAM_NAMES:INTERNAL=//p' "$build/CMakeCache.txt" | tr ';' ' ')
+listed=()
+[ ! -f "$build/programs.txt" ] || mapfile -t listed <"$build/programs.txt"
 [ ${#listed[@]} -gt 0 ] || { echo "bench: $build lists no programs: configure it first" >&2; exit 1; }
 for program in "${listed[@]}"; do
   [ -x "$build/$program/$program" ] || { echo "bench: no $build/$program/$program: build it first" >&2; exit 1; }
@@ -84,7 +101,14 @@ mkdir "$work/speed"
 cd "$work/speed"
 head -c $((size_mb * 1000000)) /dev/urandom >2.txt
 "$chardump" >listing
-sizes="16384 65536 262144 1048576"
+# The floor's buffer: the lines of chardump's last whole block, which it
+# writes at once (from the line of one position to that of the next block's);
+# and the floor's write sizes.
+offset_of() { grep -a -b -m1 "^$1"$'\t' listing | cut -d: -f1; }
+last=$((size_mb * 1000000 / block - 1))
+offset=$(offset_of $((last * block)))
+buffer=$(($(offset_of $(((last + 1) * block))) - offset))
+writes="8192 16384 65536 $buffer"
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs paired runs, medians"
 printf '%-10s %12s %10s %10s %14s %16s %18s\n' output chardump_ms xxd_ms floor_ms chardump/xxd \
   chardump/floor "spread (min-max)"
@@ -95,9 +119,12 @@ for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>>out'; do
     c=$(ms "$pin '$chardump' $sink")
     : >out
     x=$(ms "$pin xxd 2.txt $sink")
-    : >out
-    eval "$pin '$work/floor' listing $sizes 2>floor.ms $sink"
-    f=$(cat floor.ms)
+    f=''
+    for size in $writes; do
+      : >out
+      t=$(ms "$pin '$work/floor' listing $offset $buffer $size $sink")
+      f=$(awk -v f="$f" -v t="$t" 'BEGIN {print (f == "" || t < f) ? t : f}')
+    done
     echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
     ratio "$c" "$x" >>cx; echo >>cx
     ratio "$c" "$f" >>cf; echo >>cf
@@ -111,15 +138,15 @@ for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>>out'; do
     "$(median <cx)" "$(median <cf)" "$(sort -g cf | sed -n '1p;$p' | paste -sd-)"
 done
 rm -f out
-echo "(floor: chardump's output written from memory to the same place, the fastest of blocks of"
-echo " $sizes bytes; every command on core $writer_core, a pipe's reader on core $reader_core;"
-echo " files in $(df --output=fstype "$work" | tail -1) at $base)"
+echo "(floor: chardump's bytes written from a buffer of $buffer bytes, the lines of its last block, the"
+echo " fastest of writes of $writes bytes, a whole process; every command on core $writer_core,"
+echo " a pipe's reader on core $reader_core; files in $(df --output=fstype "$work" | tail -1) at $base)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"
 per_byte() { # BYTES RUNS: ns per input byte
   local bytes=$1 n=$2
   : >t
-  for _ in $(seq "$n"); do ms "'$chardump' >/dev/null" >>t; echo >>t; done
+  for _ in $(seq "$n"); do ms "$pin '$chardump' >/dev/null" >>t; echo >>t; done
   awk -v m="$(median <t)" -v b="$bytes" 'BEGIN {printf "%.3f", m * 1e6 / b}'
 }
 small=$(per_byte $((size_mb * 1000000)) "$runs")
@@ -132,6 +159,20 @@ else
   echo "1 GiB: skipped (BENCH_1GIB=1 runs it, about ten seconds)"
 fi
 cd - >/dev/null
+# collected DIR: the instructions callgrind counts in one run of chardump in DIR.
+collected() {
+  (cd "$1" && $pin valgrind --tool=callgrind --callgrind-out-file=/dev/null "$chardump" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+}
+if [ -n "$callgrind" ]; then
+  mkdir "$work/mib" "$work/none"
+  head -c 1048576 /dev/urandom >"$work/mib/2.txt"
+  : >"$work/none/2.txt"
+  awk -v a="$(collected "$work/mib")" -v b="$(collected "$work/none")" \
+    'BEGIN {printf "instructions: %.2f a byte (callgrind, 1 MiB of random bytes less an empty file)\n", (a - b) / 1048576}'
+else
+  echo "instructions: skipped (no valgrind)"
+fi
 
 echo "== chardump peak memory, 3 runs each"
 for mb in 1 100; do
@@ -140,7 +181,7 @@ for mb in 1 100; do
   cd "$work/mem$mb"
   peaks=()
   for _ in 1 2 3; do
-    /usr/bin/time -f %M -o rss "$chardump" >/dev/null
+    $pin /usr/bin/time -f %M -o rss "$chardump" >/dev/null
     peaks+=("$(cat rss)")
   done
   echo "$mb MB: ${peaks[*]} KiB peak"
@@ -160,7 +201,7 @@ printf '%-18s %10s %10s %10s %10s %10s\n' program ms puts_ms exit_ms 'x puts' 'x
 start_up() {
   local name=$1 input=$2
   shift 2
-  "$work/spawn" "$starts" "$input" "$@" -- "$work/puts" -- "$work/exit" >start.times
+  $pin "$work/spawn" "$starts" "$input" "$@" -- "$work/puts" -- "$work/exit" >start.times
   awk '{print $1 / $2}' start.times >r
   awk '{print $1 / $3}' start.times >q
   printf '%-18s %10s %10s %10s %10.3f %10.3f\n' "$name" "$(cut -d' ' -f1 start.times | median)" \
@@ -175,7 +216,7 @@ echo "== start-up in minor page faults (GNU time), median of 9"
 faults() { # COMMAND: the median of its minor page faults
   : >t
   for _ in $(seq 9); do
-    eval "/usr/bin/time -f %R -o rss $1 >/dev/null"
+    eval "$pin /usr/bin/time -f %R -o rss $1 >/dev/null"
     cat rss >>t
   done
   median <t
@@ -191,14 +232,18 @@ echo "== start-up, instructions from exec to exit (callgrind)"
 instructions() {
   local input=$1
   shift
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null <"$input" |
+  $pin valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null <"$input" |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-printf '%-18s %12s\n' exit "$(instructions /dev/null "$work/exit")"
-printf '%-18s %12s\n' puts "$(instructions /dev/null "$work/puts")"
-printf '%-18s %12s\n' greet "$(instructions /dev/null "$bin/greet/greet")"
-printf '%-18s %12s\n' "countoff (10)" "$(instructions ten "$bin/countoff/countoff")"
-printf '%-18s %12s\n' "chardump (AB)" "$(instructions /dev/null "$chardump")"
+if [ -n "$callgrind" ]; then
+  printf '%-18s %12s\n' exit "$(instructions /dev/null "$work/exit")"
+  printf '%-18s %12s\n' puts "$(instructions /dev/null "$work/puts")"
+  printf '%-18s %12s\n' greet "$(instructions /dev/null "$bin/greet/greet")"
+  printf '%-18s %12s\n' "countoff (10)" "$(instructions ten "$bin/countoff/countoff")"
+  printf '%-18s %12s\n' "chardump (AB)" "$(instructions /dev/null "$chardump")"
+else
+  echo "skipped (no valgrind)"
+fi
 
 echo "== size, stripped as packaged"
 for program in "${listed[@]}"; do

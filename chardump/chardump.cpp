@@ -1,5 +1,6 @@
 // chardump: list every character of "2.txt" with its position and signed code,
 // then the number of characters.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -16,19 +17,23 @@
 
 // What follows the position on a line, by byte: a tab, the byte, its code as
 // a signed char, a tab, a line feed; each padded to 16 bytes, so that it is
-// copied with one fixed-size store. The end-of-file line uses the one for FF.
+// copied with one fixed-size store. Its last byte, which the next line
+// covers, holds the length of the whole line at the position's present
+// number of digits, so that one addition moves on to the next line.
+// The end-of-file line uses the one for FF.
 struct Tails {
     char text[256][16];
-    unsigned char length[256];
 };
 
+static std::size_t line_length(const char *tail) {
+    return static_cast<unsigned char>(tail[15]);
+}
+
 // The position as decimal text, counted up in place: the digits before the
-// last in digits[0, lead), and the last digit, which changes on every line,
-// kept apart.
+// last in text[0, lead), and the last digit at text[lead].
 struct Position {
-    char digits[32];
+    char text[32];
     std::size_t lead;
-    char last;
 };
 
 // A block is listed in full before the next read, so memory stays the same
@@ -244,7 +249,7 @@ static void make_tails(Tails &tails, bool terminal) {
         t = std::to_chars(t, t + 4, static_cast<signed char>(b)).ptr;
         *t++ = '\t';
         *t++ = '\n';
-        tails.length[b] = static_cast<unsigned char>(t - tails.text[b]);
+        tails.text[b][15] = static_cast<char>(1 + (t - tails.text[b])); // after a 1-digit position
     }
 }
 
@@ -252,11 +257,14 @@ static void make_tails(Tails &tails, bool terminal) {
 // FIFO, a terminal) shows each line as its byte arrives, through a pipe too.
 // A pipe is made 1 MiB where the kernel allows it, so that a block's lines
 // fit in it whole and the next block is made while the reader copies; where
-// it does not, the pipe stays as it is.
+// it does not, the pipe stays as it is. Other outputs are not asked.
 static void write_directly() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 #ifdef F_SETPIPE_SZ
-    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    struct stat to;
+    if (fstat(STDOUT_FILENO, &to) == 0 && S_ISFIFO(to.st_mode)) {
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    }
 #endif
 }
 
@@ -273,63 +281,154 @@ static long read_block(std::FILE *fp, Reading reading) {
 #endif
 }
 
-// Writes the position at o with fixed-size stores from digits, whose overrun
-// the next store covers; returns where it ends. One 16-byte store takes
-// positions of up to 17 digits; a second, for positions of up to 25 digits
-// (more than any file can hold), costs nothing while unused, where a 24-byte
-// store on every line is a tenth slower.
-static char *put_position(char *o, const char *digits, std::size_t lead, char last) {
-    std::memcpy(o, digits, 16);
-    if (lead > 16) {
-        std::memcpy(o + 16, digits + 16, 8);
+// Writes the position at o with fixed-size stores, whose overrun the next
+// store covers. One 16-byte store takes positions of up to 16 digits; a
+// second, for positions of up to 24 digits (more than any file can hold),
+// costs nothing while unused.
+static void put_position(char *o, const Position &at) {
+    std::memcpy(o, at.text, 16);
+    if (at.lead >= 16) {
+        std::memcpy(o + 16, at.text + 16, 8);
     }
-    o[lead] = last;
-    return o + lead + 1;
 }
 
-// Carries a ten of the last digit into the digits before it, of which there
-// are lead.
-static void carry(char *digits, std::size_t &lead) {
-    std::size_t d = lead;
-    while (d > 0 && digits[d - 1] == '9') {
-        digits[--d] = '0';
+// Carries a ten of the last digit, now 0, into the digits before it; a
+// position of a digit more makes every line a byte longer.
+static void carry(Position &at, Tails &tails) {
+    std::size_t d = at.lead;
+    while (d > 0 && at.text[d - 1] == '9') {
+        at.text[--d] = '0';
     }
     if (d > 0) {
-        digits[d - 1]++;
-    } else { // all nines: a digit more, a one and zeros
-        digits[lead++] = '0';
-        digits[0] = '1';
+        at.text[d - 1]++;
+        return;
+    }
+    at.text[++at.lead] = '0'; // all nines: a one and zeros
+    at.text[0] = '1';
+    for (char *tail : tails.text) {
+        tail[15]++;
     }
 }
 
-// The lines of the got bytes of in, at o; returns where they end. (Kept in
-// locals, lead and last stay in registers.)
-static char *list(long got, char *o, Position &at, const Tails &tails) {
-    std::size_t lead = at.lead;
-    char last = at.last;
-    for (long c = 0; c < got; c++) {
-        const unsigned char b = in[c]; // read once: the stores below may alias it
-        o = put_position(o, at.digits, lead, last);
-        std::memcpy(o, tails.text[b], 16);
-        o += tails.length[b];
-        if (++last > '9') {
-            last = '0';
-            carry(at.digits, lead);
-        }
+// The line of the byte b at o, one at a time; returns where it ends.
+static char *put_line(char *o, Position &at, unsigned char b, Tails &tails) {
+    const char *tail = tails.text[b];
+    put_position(o, at);
+    std::memcpy(o + at.lead + 1, tail, 16);
+    o += line_length(tail);
+    if (++at.text[at.lead] > '9') {
+        at.text[at.lead] = '0';
+        carry(at, tails);
     }
-    at.lead = lead;
-    at.last = last;
+    return o;
+}
+
+// The first 16 bytes of a position's text as a vector of two words, which
+// GCC and Clang keep in one vector register where the machine has them, and
+// in words where not. The last digit steps there, in the register: a prefix
+// read back from memory after a digit was stored into it waits for that
+// store, and two words in a struct are not kept in registers by every
+// compiler. Adding a word made of bytes adds each byte to its own: no digit
+// comes near a byte's limit, so nothing carries across bytes, whatever the
+// order of a word's bytes.
+using Prefix = std::uint64_t __attribute__((vector_size(16)));
+
+// A word with 1 in the byte at place i (0 to 7) of its memory, whichever the
+// byte order; the compilers fold the test of the order away.
+static std::uint64_t one_in_byte(std::size_t i) {
+    const std::uint64_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return std::uint64_t{1} << 8 * (first == 1 ? i : 7 - i);
+}
+
+// One at the digit's place of a prefix, made in registers. (Given by
+// reference: a vector returned by value would change the ABI where there is
+// no vector unit.)
+static void make_one(Prefix &one, std::size_t digit) {
+    one = Prefix{0, 0};
+    one[digit / 8] = one_in_byte(digit % 8);
+}
+
+// The ten lines of a decade, from the ten bytes at from and the prefix
+// start, whose last digit (at lead) is 0. A line is two 16-byte stores: the
+// prefix, at the line's start, of which the position is the first lead + 1
+// bytes, and the byte's tail after the last digit, which covers the rest of
+// the prefix (its own padding the next line covers). Within a decade only
+// the last digit moves, so the prefix steps by one at its place, in the
+// register, and no digit is written to memory and read back. The word that
+// moves (by one, which has 1 at the digit's byte) is fixed for each copy, so
+// that where there is no vector unit the other word is not added to.
+template <int moving>
+static char *decade(char *o, const unsigned char *from, std::size_t lead, const Prefix &start,
+                    std::uint64_t one, const Tails &tails) {
+    const Prefix step = moving == 0 ? Prefix{one, 0} : Prefix{0, one};
+    Prefix p = start;
+#pragma GCC unroll 10
+    for (int k = 0; k < 10; k++) {
+        const char *tail = tails.text[from[k]];
+        std::memcpy(o, &p, 16);
+        p += step;
+        std::memcpy(o + lead + 1, tail, 16);
+        o += line_length(tail);
+    }
+    return o;
+}
+
+// Lists the whole decades of the count bytes at from, from a position whose
+// last digit is 0, while it has at most 16 digits; returns how many bytes it
+// listed. Only the last digit differs within a decade, and the tens digit
+// steps between decades in registers too, up to the one that would carry
+// past it, once in a hundred bytes: that carry is made on the text.
+static long list_decades(const unsigned char *from, long count, char *&o, Position &at,
+                         Tails &tails) {
+    long c = 0;
+    while (count - c >= 10 && at.lead < 16) {
+        const std::size_t lead = at.lead;
+        const std::uint64_t one = one_in_byte(lead % 8);
+        Prefix ten;
+        make_one(ten, lead > 0 ? lead - 1 : 0);
+        // The decades whose tens digit steps in registers, then one more.
+        const long steps =
+            std::min<long>(lead > 0 ? '9' - at.text[lead - 1] : 0, (count - c) / 10 - 1);
+        Prefix p;
+        std::memcpy(&p, at.text, 16);
+        for (long d = 0;; d++) {
+            o = lead < 8 ? decade<0>(o, from + c, lead, p, one, tails)
+                         : decade<1>(o, from + c, lead, p, one, tails);
+            c += 10;
+            if (d == steps) {
+                break;
+            }
+            p += ten;
+        }
+        std::memcpy(at.text, &p, 16);
+        carry(at, tails);
+    }
+    return c;
+}
+
+// The lines of the got bytes of in, at o; returns where they end: one at a
+// time up to a decade's start, then by decades, then the rest.
+static char *list(long got, char *o, Position &at, Tails &tails) {
+    long c = 0;
+    for (; c < got && at.text[at.lead] != '0'; c++) {
+        o = put_line(o, at, in[c], tails);
+    }
+    c += list_decades(in + c, got - c, o, at, tails);
+    for (; c < got; c++) {
+        o = put_line(o, at, in[c], tails);
+    }
     return o;
 }
 
 // Lists 2.txt, block by block, then the end-of-file line and the count.
 // Returns the errno of a failed read, or 0; a failed write stops the listing
 // and is left for finish() to report.
-static int dump(std::FILE *fp, Reading reading, const Tails &tails) {
+static int dump(std::FILE *fp, Reading reading, Tails &tails) {
     Position at;
-    std::memset(at.digits, '0', sizeof at.digits);
+    std::memset(at.text, '0', sizeof at.text);
     at.lead = 0;
-    at.last = '0';
     for (long got = 1; got > 0;) {
         got = read_block(fp, reading);
         if (got < 0) {
@@ -337,10 +436,12 @@ static int dump(std::FILE *fp, Reading reading, const Tails &tails) {
         }
         char *o = list(got, out, at, tails);
         if (got == 0) {
-            o = put_position(o, at.digits, at.lead, at.last);
-            std::memcpy(o, tails.text[0xFF], 16);
-            o += tails.length[0xFF];
-            o = put_position(o, at.digits, at.lead, at.last);
+            const char *end = tails.text[0xFF];
+            put_position(o, at);
+            std::memcpy(o + at.lead + 1, end, 16);
+            o += line_length(end);
+            put_position(o, at);
+            o += at.lead + 1;
             *o++ = '\n';
         }
         const auto length = static_cast<std::size_t>(o - out);
