@@ -24,8 +24,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "no wine to run this build's tests: install the Debian package wine "
       "and ${wine_package}; -DBUILD_TESTING=OFF builds the programs alone")
   endif()
-  # Only Debian's layout is known; a Wine built otherwise is taken as it is.
-  if((EXISTS /usr/lib/wine/wine OR EXISTS /usr/lib/wine/wine64) AND NOT EXISTS ${wine_half})
+  # Only Debian's layout is known; a Wine built otherwise is taken as it is,
+  # and so is a runner that is not Wine (the tidy build's stand-in).
+  if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine" AND (EXISTS /usr/lib/wine/wine OR EXISTS /usr/lib/wine/wine64)
+     AND NOT EXISTS ${wine_half})
     message(FATAL_ERROR "no ${wine_half}, the Wine that runs ${CMAKE_SYSTEM_PROCESSOR} programs: "
       "install the Debian package ${wine_package}")
   endif()
