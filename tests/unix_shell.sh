@@ -8,8 +8,22 @@ set -u
 program=$1
 shift
 dir=$(mktemp -d) || exit 1
-trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
+# A Wine program that finds no Wine server starts one, which takes on the
+# program's limits and serves every Wine program of the build's prefix while
+# it runs: the other tests' too, whose large files it would then refuse. So a
+# cmd.exe started before the limit, which reads its commands until the end,
+# holds a server without the limit for the programs below.
+mkfifo commands || exit 1
+"$@" cmd.exe <commands >held 2>/dev/null &
+holder=$!
+exec 3>commands
+trap 'exec 3>&-; wait "$holder"; cd /; rm -rf "$dir"' EXIT
+echo 'echo held' >&3
+until grep -q held held; do
+  kill -0 "$holder" 2>/dev/null || { echo "cmd.exe, which holds the Wine server, ended at its start"; exit 1; }
+  sleep 0.1
+done
 ulimit -f 64
 failed=0
 for how in '>>' '1<>' '>> hard link'; do
