@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <clocale>
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <strings.h>
@@ -187,6 +188,22 @@ static bool in_code_set(const char *codeset, Line &line) {
     return done;
 }
 
+// Whether the locale that setlocale could not set is not installed (or
+// cannot be one), rather than one it had no descriptor or memory to load.
+// Its errno alone does not tell: glibc 2.36 leaves EMFILE there, 2.41 ENOENT
+// for the same failed opens; so a descriptor is asked for too.
+static bool not_installed() {
+    if (errno != ENOENT && errno != EINVAL) {
+        return false;
+    }
+    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
 // At a terminal the line is in the terminal's code set, as the C library
 // resolves the locale, which is set only now: the scan read n in the C
 // locale. In the C locale, and where the locale named is not installed (or
@@ -196,7 +213,7 @@ static bool in_code_set(const char *codeset, Line &line) {
 // of descriptors or memory, whose code set is unknown.
 static Line terminal_line() {
     if (std::setlocale(LC_CTYPE, "") == nullptr) {
-        return errno == ENOENT || errno == EINVAL ? utf8 : gbk;
+        return not_installed() ? utf8 : gbk;
     }
     Line line = gbk;
     const char *codeset = nl_langinfo(CODESET);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -261,7 +262,11 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
 #ifdef NO_DESCRIPTORS
         // Where the programs are built with the sanitizers, the library comes
         // before theirs, and no descriptor is left for the leak check.
-        o.env.push_back("LD_PRELOAD=" NO_DESCRIPTORS);
+        // ld.so splits LD_PRELOAD at spaces, which the build folder's path
+        // may have: the library goes by its name, found in its folder.
+        const std::filesystem::path library = NO_DESCRIPTORS;
+        o.env.push_back("LD_PRELOAD=" + library.filename().string());
+        o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
         o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
 #endif
     }
