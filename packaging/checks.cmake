@@ -61,7 +61,7 @@ else()
   # checks those that lintian does not.
   string(REPLACE ";" "," optimised "${CONSOLETOOLS_HARDENING_OPTIMISED}")
   string(REPLACE ";" "," families "${CONSOLETOOLS_HARDENING};$<${CONSOLETOOLS_OPTIMISED}:${optimised}>")
-  add_test(NAME Package.Deb COMMAND ${checks} deb ${CMAKE_BINARY_DIR} ${arch})
+  add_test(NAME Package.Deb COMMAND ${checks} deb ${CMAKE_BINARY_DIR} ${arch} "${CONSOLETOOLS_C_LIBRARY_PACKAGE}")
   add_test(NAME Package.Lintian COMMAND ${checks} lintian ${CMAKE_BINARY_DIR})
   add_test(NAME Package.TarballAsTheDeb COMMAND ${checks} tarball ${CMAKE_BINARY_DIR})
   add_test(NAME Package.ManualPages
@@ -69,7 +69,7 @@ else()
   list(APPEND checked Package.Deb Package.Lintian Package.TarballAsTheDeb Package.ManualPages)
   foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     add_test(NAME Package.Hardened.${program} COMMAND ${checks} hardened ${CMAKE_BINARY_DIR}
-      ${program} ${CMAKE_CXX_COMPILER} ${bits} ${CONSOLETOOLS_BYTE_ORDER} "${families}")
+      ${program} ${CMAKE_CXX_COMPILER} ${CONSOLETOOLS_C_LIBRARY} ${bits} ${CONSOLETOOLS_BYTE_ORDER} "${families}")
     list(APPEND checked Package.Hardened.${program})
   endforeach()
   set(again)
