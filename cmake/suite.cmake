@@ -4,6 +4,14 @@
 # programs are and what runs them (qemu-user with the target's libraries, or
 # its loader), the locales in the target's byte order, and whether the
 # target's C library can convert to other code sets here.
+# A target marked norun in cmake/debian-targets.txt has, instead, one test
+# that is skipped with the reason why nothing here runs its programs.
+if(CONSOLETOOLS_NOT_RUN)
+  message(STATUS "The suite is skipped: ${CONSOLETOOLS_NOT_RUN}")
+  add_test(NAME Suite.NotRunHere COMMAND ${CMAKE_COMMAND} -E echo "SKIP: ${CONSOLETOOLS_NOT_RUN}")
+  set_tests_properties(Suite.NotRunHere PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP: ")
+  return()
+endif()
 include(ExternalProject)
 set(CONSOLETOOLS_SUITE_DIR ${CMAKE_BINARY_DIR}/suite CACHE PATH
   "Where the suite is built for this machine, to test a cross build's programs")

@@ -231,4 +231,9 @@ check_suite() {
     --no-tests=error "$@"
 }
 
+# not_run REASON: no suite, where nothing here runs the programs.
+check_not_run() {
+  skip "the suite cannot run the packaged programs here: $*"
+}
+
 "check_$check" "$@"
