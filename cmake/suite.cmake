@@ -4,6 +4,9 @@
 # programs are and what runs them (qemu-user with the target's libraries, or
 # its loader), the locales in the target's byte order, and whether the
 # target's C library can convert to other code sets here.
+include(ExternalProject)
+set(CONSOLETOOLS_SUITE_DIR ${CMAKE_BINARY_DIR}/suite CACHE PATH
+  "Where the suite is built for this machine, to test a cross build's programs")
 # A target marked norun in cmake/debian-targets.txt has, instead, one test
 # that is skipped with the reason why nothing here runs its programs.
 if(CONSOLETOOLS_NOT_RUN)
@@ -12,9 +15,6 @@ if(CONSOLETOOLS_NOT_RUN)
   set_tests_properties(Suite.NotRunHere PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP: ")
   return()
 endif()
-include(ExternalProject)
-set(CONSOLETOOLS_SUITE_DIR ${CMAKE_BINARY_DIR}/suite CACHE PATH
-  "Where the suite is built for this machine, to test a cross build's programs")
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "The tests of this cross build need its runner (qemu-user or a loader), "
     "which the toolchain file did not name; -DBUILD_TESTING=OFF builds the programs alone")
