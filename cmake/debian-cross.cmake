@@ -5,7 +5,8 @@
 # qemu-user with the toolchain's libraries; a target marked native there runs
 # them on this machine, through the toolchain's own loader (so that only a
 # native run meets the kernel's own limits, such as its refusal of large files
-# to 32-bit offsets).
+# to 32-bit offsets); one marked norun has no runner, and its suite says why
+# (CONSOLETOOLS_NOT_RUN, for cmake/suite.cmake).
 set(CONSOLETOOLS_DEB_ARCH "" CACHE STRING "Debian architecture to build for (see cmake/debian-targets.txt)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLETOOLS_DEB_ARCH)
 
