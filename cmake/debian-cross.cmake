@@ -5,17 +5,26 @@
 # qemu-user with the toolchain's libraries; a target marked native there runs
 # them on this machine, through the toolchain's own loader (so that only a
 # native run meets the kernel's own limits, such as its refusal of large files
-# to 32-bit offsets).
+# to 32-bit offsets); one marked norun has no runner, and its suite says why
+# (CONSOLETOOLS_NOT_RUN, for cmake/suite.cmake).
 set(CONSOLETOOLS_DEB_ARCH "" CACHE STRING "Debian architecture to build for (see cmake/debian-targets.txt)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLETOOLS_DEB_ARCH)
 
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian-targets.txt targets REGEX "^[a-z0-9]")
 set(entry "")
-foreach(line IN LISTS targets)
-  string(REGEX REPLACE "[ \t]+" ";" line "${line}")
-  list(GET line 0 arch)
+set(line "")
+set(CONSOLETOOLS_NOT_RUN "")
+foreach(text IN LISTS targets)
+  string(REGEX REPLACE "[ \t]+" ";" words "${text}")
+  list(GET words 0 arch)
   if(arch STREQUAL CONSOLETOOLS_DEB_ARCH)
-    set(entry "${line}")
+    set(line "${text}")
+    # The words after norun are its reason, not settings.
+    if(text MATCHES "^(.*[ \t])norun[ \t]+(.*)$")
+      set(CONSOLETOOLS_NOT_RUN "${CMAKE_MATCH_2}")
+      string(REGEX REPLACE "[ \t]+" ";" words "${CMAKE_MATCH_1}")
+    endif()
+    set(entry "${words}")
   endif()
 endforeach()
 if(NOT entry)
@@ -33,10 +42,12 @@ foreach(fact GNU_TYPE GNU_CPU)
   endif()
 endforeach()
 set(triplet ${GNU_TYPE})
-# Checked here, so that a missing package is one message that names it.
+# Checked here, so that a missing package is one message that names it: a
+# package's name is the triplet's with each "_" as "-", Debian's rule.
+string(REPLACE "_" "-" package g++-${triplet})
 find_program(cross_compiler ${triplet}-g++ NO_CACHE)
 if(NOT cross_compiler)
-  message(FATAL_ERROR "no ${triplet}-g++: install the Debian package g++-${triplet}")
+  message(FATAL_ERROR "no ${triplet}-g++: install the Debian package ${package}")
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
@@ -49,10 +60,12 @@ set(sysroot /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH ${sysroot})
 include(${CMAKE_CURRENT_LIST_DIR}/find_root.cmake)
 
-if("native" IN_LIST entry)
+if(CONSOLETOOLS_NOT_RUN)
+  # Nothing runs its programs here: no runner, and a suite that says why.
+elseif("native" IN_LIST entry)
   file(GLOB loader ${sysroot}/lib*/ld-*.so*)
   if(NOT loader)
-    message(FATAL_ERROR "no loader in ${sysroot}/lib*: is g++-${triplet} installed?")
+    message(FATAL_ERROR "no loader in ${sysroot}/lib*: is ${package} installed?")
   endif()
   list(GET loader 0 loader)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${loader} --library-path ${sysroot}/lib)
@@ -64,7 +77,15 @@ else()
   endif()
   find_program(QEMU_PROGRAM ${qemu})
   if(NOT QEMU_PROGRAM)
-    message(FATAL_ERROR "no ${qemu}: install the Debian package qemu-user")
+    set(named "${qemu}, the program that the line \"${line}\" of cmake/debian-targets.txt names")
+    if(NOT entry)
+      set(named "${qemu}, the program that the line \"${line}\" of cmake/debian-targets.txt names by default (qemu- and the GNU processor name)")
+    endif()
+    execute_process(COMMAND dpkg-query -W -f=\${db:Status-Status} qemu-user OUTPUT_VARIABLE status ERROR_QUIET)
+    if(status STREQUAL "installed")
+      message(FATAL_ERROR "no ${named}, although qemu-user is installed: give qemu=PROGRAM on that line, one of qemu-user's programs")
+    endif()
+    message(FATAL_ERROR "no ${named}: install the Debian package qemu-user")
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_PROGRAM} -L ${sysroot})
 endif()

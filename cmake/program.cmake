@@ -6,10 +6,12 @@ function(program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(NOT WIN32)
     man_page(${name})
-    # The compiler's name and version (.comment) are of no use in a package.
-    if(CMAKE_OBJCOPY)
+    # Without the sections of no use in a package (unneeded_sections.cmake).
+    if(CMAKE_OBJCOPY AND CMAKE_READELF)
       add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${name}> VERBATIM)
+        COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DREADELF=${CMAKE_READELF}
+          -DPROGRAM=$<TARGET_FILE:${name}> -P ${PROJECT_SOURCE_DIR}/cmake/unneeded_sections.cmake
+        VERBATIM)
     endif()
   endif()
 endfunction()

@@ -7,6 +7,14 @@
 include(ExternalProject)
 set(CONSOLETOOLS_SUITE_DIR ${CMAKE_BINARY_DIR}/suite CACHE PATH
   "Where the suite is built for this machine, to test a cross build's programs")
+# A target marked norun in cmake/debian-targets.txt has, instead, one test
+# that is skipped with the reason why nothing here runs its programs.
+if(CONSOLETOOLS_NOT_RUN)
+  message(STATUS "The suite is skipped: ${CONSOLETOOLS_NOT_RUN}")
+  add_test(NAME Suite.NotRunHere COMMAND ${CMAKE_COMMAND} -E echo "SKIP: ${CONSOLETOOLS_NOT_RUN}")
+  set_tests_properties(Suite.NotRunHere PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP: ")
+  return()
+endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "The tests of this cross build need its runner (qemu-user or a loader), "
     "which the toolchain file did not name; -DBUILD_TESTING=OFF builds the programs alone")

@@ -19,8 +19,8 @@ endif()
 
 # The .deb's Depends, from the libraries its programs need: dpkg-shlibdeps,
 # told the architecture and, for a cross build, where the cross toolchain's
-# libraries are. Their shlibs name packages as libc6:ARCH, which in a package
-# of ARCH itself is plain libc6.
+# libraries are. Their shlibs name packages as NAME:ARCH (libc6:armhf), which
+# in a package of ARCH itself is plain NAME.
 if(CPACK_GENERATOR STREQUAL "DEB")
   find_program(shlibdeps dpkg-shlibdeps NO_CACHE)
   if(NOT shlibdeps)
@@ -68,12 +68,15 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     message(WARNING "${errors}")
   endif()
   # A program with packed relative relocations needs glibc 2.36 or later
-  # (GLIBC_ABI_DT_RELR), which no symbol it uses tells dpkg-shlibdeps.
+  # (GLIBC_ABI_DT_RELR), which no symbol it uses tells dpkg-shlibdeps; the C
+  # library's package is the toolchain's (packaging.cmake).
+  string(REGEX REPLACE "([.+])" "\\\\\\1" libc "${CPACK_CONSOLETOOLS_C_LIBRARY_PACKAGE}")
   foreach(program IN LISTS CPACK_CONSOLETOOLS_PROGRAMS)
     file(STRINGS ${program} relr REGEX "^GLIBC_ABI_DT_RELR$" LIMIT_COUNT 1)
-    if(relr AND CPACK_DEBIAN_PACKAGE_DEPENDS MATCHES "libc6 \\(>= ([0-9.]+)\\)"
-       AND CMAKE_MATCH_1 VERSION_LESS 2.36)
-      string(REPLACE "libc6 (>= ${CMAKE_MATCH_1})" "libc6 (>= 2.36)"
+    if(relr AND CPACK_DEBIAN_PACKAGE_DEPENDS MATCHES "(^|, )${libc} \\(>= ([0-9.]+)\\)"
+       AND CMAKE_MATCH_2 VERSION_LESS 2.36)
+      string(REPLACE "${CPACK_CONSOLETOOLS_C_LIBRARY_PACKAGE} (>= ${CMAKE_MATCH_2})"
+        "${CPACK_CONSOLETOOLS_C_LIBRARY_PACKAGE} (>= 2.36)"
         CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
     endif()
   endforeach()

@@ -47,20 +47,22 @@ unpack_deb() {
   dpkg-deb -x "$deb" "$work/deb"
 }
 
-# deb ARCH: its architecture, its Depends (only the target archive's own
-# packages, no architecture qualifiers), and the glibc floor that packed
-# relative relocations need, which no symbol tells dpkg-shlibdeps.
+# deb ARCH C_LIBRARY_PACKAGE: its architecture, its Depends (only the target
+# archive's own packages, no architecture qualifiers, the C library's package
+# with a version), and the glibc floor that packed relative relocations need,
+# which no symbol tells dpkg-shlibdeps.
 check_deb() {
-  local arch=$1 field floor versions
+  local arch=$1 libc=$2 field floor versions
   need readelf binutils
   unpack_deb
+  [ -n "$libc" ] || fail "dpkg knows no package that holds the toolchain's C library"
   field=$(dpkg-deb -f "$deb" Architecture)
   [ "$field" = "$arch" ] || fail "$deb: Architecture is $field, not $arch"
   field=$(dpkg-deb -f "$deb" Depends)
-  [[ "$field" == *"libc6 (>= "* && "$field" != *:* && "$field" != *-cross* ]] ||
-    fail "$deb: Depends is \"$field\""
+  [[ ", $field" == *", $libc (>= "* && "$field" != *:* && "$field" != *-cross* ]] ||
+    fail "$deb: Depends is \"$field\", without \"$libc (>= VERSION)\""
   versions=$(readelf -VW "$work"/deb/usr/bin/*)
-  floor=${field#*libc6 (>= }
+  floor=${field#*"$libc (>= "}
   floor=${floor%%)*}
   if grep -q GLIBC_ABI_DT_RELR <<<"$versions" && ! dpkg --compare-versions "$floor" ge 2.36; then
     fail "$deb: its programs need glibc 2.36, but Depends is \"$field\""
@@ -79,22 +81,31 @@ check_lintian() {
   grep -v 'running with root privileges is not recommended' <<<"$out" || true
 }
 
-# hardened PROGRAM COMPILER BITS ENDIAN FAMILY...: the packaged PROGRAM is an
-# ELF for the toolchain's machine (as its C library is), word size and byte
-# order, with no segment both writable and executable (but SPARC's PLT, which
-# its ABI puts in the data segment), 64-bit file offsets on 32-bit machines,
-# and what those hardening FAMILYs that the build adopted
-# (cmake/hardening.cmake) and lintian does not report give: a stack that is
-# not executable, the stack protector, and on x86 the marks of control-flow
-# protection where the C library's start files have them. Lintian reports the
-# rest (PIE, RELRO, BIND_NOW, fortified calls, a .comment section).
+# writable_code ELF: the sections in each of ELF's loaded segments that are
+# both writable and executable, a line for each segment.
+writable_code() {
+  readelf -lW "$1" | awk '
+    /^ +[A-Z_]+ +0x/ { if ($1 == "LOAD" && / RWE /) rwe[count] = 1; count++ }
+    /^ +[0-9]+ / && ($1 + 0) in rwe { $1 = ""; print }'
+}
+
+# hardened PROGRAM COMPILER C_LIBRARY BITS ENDIAN FAMILY...: the packaged
+# PROGRAM is an ELF for the machine of the toolchain's C_LIBRARY, of the word
+# size and byte order, with no segment both writable and executable (but a
+# PLT there where the C library has its own there too, as the ABIs of SPARC
+# and hppa have it), 64-bit file offsets on 32-bit machines, and what those
+# hardening FAMILYs that the build adopted (cmake/hardening.cmake) and
+# lintian does not report give: a stack that is not executable, the stack
+# protector, and on x86 the marks of control-flow protection where the C
+# library's start files have them. Lintian reports the rest (PIE, RELRO,
+# BIND_NOW, fortified calls, a .comment or .note section).
 check_hardened() {
-  local program=$1 compiler=$2 bits=$3 endian=$4 file machine header segments symbols
-  shift 4
+  local program=$1 compiler=$2 libc=$3 bits=$4 endian=$5 file machine header segments symbols code
+  shift 5
   need readelf binutils
   unpack_deb
   file=$work/deb/usr/bin/$program
-  machine=$(readelf -h "$("$compiler" -print-file-name=libc.so.6)")
+  machine=$(readelf -h "$libc")
   machine=$(sed -n 's/^ *Machine: *//p' <<<"$machine")
   header=$(readelf -h "$file")
   segments=$(readelf -lW "$file")
@@ -102,8 +113,9 @@ check_hardened() {
   grep -q "Machine: *$machine\$" <<<"$header" || fail "$file: not a $machine program"
   grep -q "Class: *ELF$bits\$" <<<"$header" || fail "$file: not a $bits-bit program"
   grep -q "Data: .*$endian endian" <<<"$header" || fail "$file: not $endian-endian"
-  if grep -qE 'LOAD .* RWE ' <<<"$segments" && ! [[ "${machine^^}" == *SPARC* && "$segments" == *.plt* ]]; then
-    fail "$file: a segment is both writable and executable"
+  code=$(writable_code "$file")
+  if [ -n "$code" ] && { grep -qvE ' \.plt( |$)' <<<"$code" || ! grep -qE ' \.plt( |$)' <<<"$(writable_code "$libc")"; }; then
+    fail "$file: a segment is both writable and executable, holding$code"
   fi
   if [ "$bits" = 32 ] && grep -q '\bfopen\b' <<<"$symbols" && ! grep -q '\bfopen64\b' <<<"$symbols"; then
     fail "$file: 32-bit file offsets (fopen, not fopen64)"
@@ -217,6 +229,11 @@ check_suite() {
   fi
   CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package --output-on-failure \
     --no-tests=error "$@"
+}
+
+# not_run REASON: no suite, where nothing here runs the programs.
+check_not_run() {
+  skip "the suite cannot run the packaged programs here: $*"
 }
 
 "check_$check" "$@"

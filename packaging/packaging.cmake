@@ -1,5 +1,35 @@
 # Packages: a .deb and a .tar.gz on Linux, a .zip on Windows; `cpack` makes them
 # from what `cmake --install` puts in place.
+# c_library(): CONSOLETOOLS_C_LIBRARY, the C library that the programs link
+# with, as the toolchain's libc.so names it (libc.so.6; alpha's libc.so.6.1),
+# and CONSOLETOOLS_C_LIBRARY_PACKAGE, the package of the target's archive that
+# holds it (libc6; alpha's libc6.1), as dpkg knows it: the .deb's glibc floor
+# is that package's, and the checks read the library's machine and segments.
+function(c_library)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so
+    OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  # Most often a linker script, whose GROUP names the library first.
+  file(READ ${library} magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    file(STRINGS ${library} group REGEX "^ *GROUP")
+    if(NOT group MATCHES "GROUP *\\( *([^ )]+)")
+      message(FATAL_ERROR "${library}: no GROUP that names the C library")
+    endif()
+    set(library ${CMAKE_MATCH_1})
+  endif()
+  # dpkg knows it by the path it installed (/lib/..., or /usr/lib/... where
+  # /usr is merged), and a cross toolchain's as NAME-ARCH-cross.
+  file(REAL_PATH ${library} real)
+  execute_process(COMMAND dpkg-query -S ${library} ${real}
+    OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REGEX MATCH "^[^:,\n]+" package "${package}")
+  if(CONSOLETOOLS_DEB_ARCH)
+    string(REGEX REPLACE "-${CONSOLETOOLS_DEB_ARCH}-cross$" "" package "${package}")
+  endif()
+  set(CONSOLETOOLS_C_LIBRARY ${library} PARENT_SCOPE)
+  set(CONSOLETOOLS_C_LIBRARY_PACKAGE "${package}" PARENT_SCOPE)
+endfunction()
+
 if(WIN32)
   # The .zip holds the programs, a readme made from their manual pages (by
   # mandoc), and the licence, with Windows line ends.
@@ -55,6 +85,8 @@ else()
     file(GLOB CPACK_CONSOLETOOLS_LIBRARY_DIRS LIST_DIRECTORIES true
       /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib64)
   endif()
+  c_library()
+  set(CPACK_CONSOLETOOLS_C_LIBRARY_PACKAGE ${CONSOLETOOLS_C_LIBRARY_PACKAGE})
 endif()
 
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

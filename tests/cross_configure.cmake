@@ -1,18 +1,23 @@
 # A configure whose dpkg-dev or cross compiler, or this machine's compiler,
 # make or clang-tidy, is missing stops with one message that names the
-# package, and once the package is there the same build folder configures:
+# package (a qemu-user program, the line of cmake/debian-targets.txt that
+# names it), and once the package is there the same build folder configures:
 # nothing of the failed try is left to fail the next.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 #   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
+  OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
+# Debian's package names have "-" for the triplet's "_".
+string(REPLACE "_" "-" package g++-${triplet})
 if(NOT triplet)
   message("SKIP: the next try needs dpkg-dev installed, and the cross compiler for ${ARCH}")
   return()
 elseif(NOT compiler)
-  message("SKIP: the next try needs g++-${triplet} (for ${ARCH}) installed")
+  message("SKIP: the next try needs ${package} (for ${ARCH}) installed")
   return()
 endif()
 
@@ -56,16 +61,21 @@ function(try result path kind)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# Each case: the package, the kind of build, and the programs hidden; this
-# machine's own compiler is for every preset's configure. A case whose tool
-# this machine lacks cannot show the next try passing, and is left out.
-foreach(case "dpkg-dev;cross;dpkg-architecture" "g++-${triplet};cross;${triplet}-g++;${triplet}-gcc"
-    "g++;native;c++;g++;clang++" "make;make;make;gmake" "clang-tidy;tidy;clang-tidy")
-  list(POP_FRONT case package kind)
+# Each case: what the message says, the kind of build, and the programs
+# hidden; this machine's own compiler is for every preset's configure.
+# qemu-user is installed, so its program is named with its line. A case
+# whose tool this machine lacks cannot show the next try passing, and is
+# left out.
+foreach(case "Debian package dpkg-dev;cross;dpkg-architecture"
+    "Debian package ${package};cross;${triplet}-g++;${triplet}-gcc"
+    "no qemu-${cpu}, the program that the line \"${ARCH}\" of cmake/debian-targets.txt names;cross;qemu-${cpu}"
+    "Debian package g++;native;c++;g++;clang++" "Debian package make;make;make;gmake"
+    "Debian package clang-tidy;tidy;clang-tidy")
+  list(POP_FRONT case says kind)
   list(GET case 0 tool)
   find_program(found ${tool} NO_CACHE)
   if(NOT found)
-    message(STATUS "without ${tool} here, the case of its package ${package} is left out")
+    message(STATUS "without ${tool} here, its case (\"${says}\") is left out")
     continue()
   endif()
   file(REMOVE_RECURSE ${WORK}/build)
@@ -73,15 +83,17 @@ foreach(case "dpkg-dev;cross;dpkg-architecture" "g++-${triplet};cross;${triplet}
   try(status ${WORK}/bin ${kind})
   string(REGEX MATCHALL "CMake Error" errors "${err}")
   list(LENGTH errors count)
-  string(FIND "${err}" "Debian package ${package}" named)
+  # The message as one line, however CMake wraps it.
+  string(REGEX REPLACE "[ \n]+" " " text "${err}")
+  string(FIND "${text}" "${says}" named)
   if(status EQUAL 0 OR NOT count EQUAL 1 OR named EQUAL -1)
     string(SUBSTRING "${err}" 0 1500 err)
-    message(FATAL_ERROR "without ${package}: status ${status}, ${count} errors, not one that names the package:\n${err}")
+    message(FATAL_ERROR "without ${case}: status ${status}, ${count} errors, not one that says \"${says}\":\n${err}")
   endif()
   try(status $ENV{PATH} ${kind})
   if(NOT status EQUAL 0)
     string(SUBSTRING "${err}" 0 1500 err)
-    message(FATAL_ERROR "with ${package} back, the same folder fails to configure:\n${err}")
+    message(FATAL_ERROR "with ${case} back, the same folder fails to configure:\n${err}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})

@@ -6,7 +6,8 @@
 #                stage lists (bash .ci/run --list default): the second all of
 #                it, the first a part of it;
 #   targets      docs/BUILDING.md's table of machines has a row for each
-#                architecture of cmake/debian-targets.txt, and no other;
+#                architecture of cmake/debian-targets.txt, and no other,
+#                naming what runs its tests as the line has it;
 #   layout       docs/HACKING.md's "Layout" names every tracked file;
 #   editorconfig .editorconfig gives C and C++ files the indent and line
 #                length of .clang-format.
@@ -81,7 +82,38 @@ elseif(CHECK STREQUAL "targets")
     fail("docs/BUILDING.md's table of machines has a row for ${unbuilt}, "
       "which cmake/debian-targets.txt does not list")
   endif()
-  message(STATUS "docs/BUILDING.md's table has a row for each of cmake/debian-targets.txt")
+  # Each row names what runs the tests as its line has it: the machine itself
+  # (native), nothing (norun), or the qemu-user program (qemu=PROGRAM, else
+  # qemu- and the GNU processor name). Read whole, for a row may hold a ";".
+  file(READ ${SOURCE}/docs/BUILDING.md guide)
+  string(REPLACE ";" "," guide "${guide}")
+  file(STRINGS ${SOURCE}/cmake/debian-targets.txt lines REGEX "^[a-z0-9]")
+  find_program(dpkg_architecture dpkg-architecture NO_CACHE)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "[ \t].*" "" arch "${line}")
+    if(line MATCHES "[ \t]norun[ \t]")
+      set(runner "nothing here")
+    elseif(line MATCHES "[ \t]native([ \t]|$)")
+      set(runner "the machine itself")
+    elseif(line MATCHES "[ \t]qemu=([^ \t]+)")
+      set(runner "`${CMAKE_MATCH_1}`")
+    elseif(dpkg_architecture)
+      execute_process(COMMAND ${dpkg_architecture} -a${arch} -qDEB_HOST_GNU_CPU
+        OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      set(runner "`qemu-${cpu}`")
+    else()
+      message("SKIP: dpkg-architecture (Debian package dpkg-dev) is needed to name ${arch}'s qemu program")
+      return()
+    endif()
+    string(REGEX MATCH "\n\\| `DEB_HOST_ARCH=${arch}` \\|[^|\n]*\\| ([^|\n]*) \\|\n" row "${guide}")
+    string(FIND "${CMAKE_MATCH_1}" "${runner}" at)
+    if(NOT at EQUAL 0)
+      fail("docs/BUILDING.md's row for ${arch} says \"${CMAKE_MATCH_1}\" runs its tests, where "
+        "cmake/debian-targets.txt's line \"${line}\" has ${runner}")
+    endif()
+  endforeach()
+  message(STATUS "docs/BUILDING.md's table has a row for each of cmake/debian-targets.txt, "
+    "naming what runs its tests")
 
 elseif(CHECK STREQUAL "layout")
   # A file is named by its path, its name, or a pattern, in backticks: * is
