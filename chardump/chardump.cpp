@@ -310,12 +310,16 @@ static void carry(Position &at, Tails &tails) {
     }
 }
 
-// The line of the byte b at o, one at a time; returns where it ends.
-static char *put_line(char *o, Position &at, unsigned char b, Tails &tails) {
-    const char *tail = tails.text[b];
+// The line at o of the position at and a byte's tail; returns where it ends.
+static char *put_text(char *o, const Position &at, const char *tail) {
     put_position(o, at);
     std::memcpy(o + at.lead + 1, tail, 16);
-    o += line_length(tail);
+    return o + line_length(tail);
+}
+
+// The line of the byte b at o, one at a time; returns where it ends.
+static char *put_line(char *o, Position &at, unsigned char b, Tails &tails) {
+    o = put_text(o, at, tails.text[b]);
     if (++at.text[at.lead] > '9') {
         at.text[at.lead] = '0';
         carry(at, tails);
@@ -436,10 +440,7 @@ static int dump(std::FILE *fp, Reading reading, Tails &tails) {
         }
         char *o = list(got, out, at, tails);
         if (got == 0) {
-            const char *end = tails.text[0xFF];
-            put_position(o, at);
-            std::memcpy(o + at.lead + 1, end, 16);
-            o += line_length(end);
+            o = put_text(o, at, tails.text[0xFF]); // its position is the count
             put_position(o, at);
             o += at.lead + 1;
             *o++ = '\n';
