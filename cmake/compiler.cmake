@@ -3,27 +3,7 @@
 # or it stops with one line that names the Debian package to install. A
 # compiler that project() itself finds missing leaves a cache behind that
 # fails every later try in the same folder, even once it is installed.
-
-# compiler_package(VARIABLE COMPILER): the Debian package of the C++ compiler
-# COMPILER, by Debian's rule for its name ("_" as "-").
-function(compiler_package variable compiler)
-  get_filename_component(compiler "${compiler}" NAME)
-  if(compiler MATCHES "^([a-z0-9_]+)-w64-mingw32-g\\+\\+")
-    set(package g++-mingw-w64-${CMAKE_MATCH_1})
-  elseif(compiler MATCHES "^([a-z0-9_]+-linux-gnu[a-z0-9_]*)-g\\+\\+")
-    set(package g++-${CMAKE_MATCH_1})
-  elseif(compiler MATCHES "clang")
-    set(package clang)
-  else()
-    set(package g++)
-  endif()
-  string(REPLACE "_" "-" package ${package})
-  set(${variable} ${package} PARENT_SCOPE)
-endfunction()
-# A script (the tests) takes the function alone.
-if(CMAKE_SCRIPT_MODE_FILE)
-  return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/compiler_package.cmake)
 
 if(CMAKE_CXX_COMPILER)
   set(wanted ${CMAKE_CXX_COMPILER})

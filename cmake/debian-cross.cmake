@@ -32,9 +32,9 @@ foreach(fact GNU_TYPE GNU_CPU)
   endif()
 endforeach()
 set(triplet ${GNU_TYPE})
-# Checked here, so that a missing package is one message that names it: a
-# package's name is the triplet's with each "_" as "-", Debian's rule.
-string(REPLACE "_" "-" package g++-${triplet})
+# Checked here, so that a missing package is one message that names it.
+include(${CMAKE_CURRENT_LIST_DIR}/compiler_package.cmake)
+compiler_package(package ${triplet}-g++)
 find_program(cross_compiler ${triplet}-g++ NO_CACHE)
 if(NOT cross_compiler)
   message(FATAL_ERROR "no ${triplet}-g++: install the Debian package ${package}")

@@ -22,10 +22,10 @@ elseif(NOT compiler)
   return()
 endif()
 
-# The compiler's package, as compiler.cmake names it in its message, for
+# The compiler's package, as the configure's messages name it, for
 # each kind of name a preset, -D or CXX gives: each row the compiler and its
 # package, which must be one that a stage of CI installs.
-include(${SOURCE}/cmake/compiler.cmake)
+include(${SOURCE}/cmake/compiler_package.cmake)
 execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 armel x32
   mips64el OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
 string(REPLACE "\n" ";" listed "${listed}")

@@ -161,8 +161,9 @@ elseif(CHECK STREQUAL "layout")
   message(STATUS "docs/HACKING.md's \"Layout\" names every tracked folder, and only what is there")
 
 elseif(CHECK STREQUAL "packages")
-  # A message's package: "Debian package NAME", or a NAME set for one, where
-  # the name is written out (a computed name is checked where it is made).
+  # A message's package: "Debian package NAME", a NAME set for one, or the
+  # package of checks.sh's "need TOOL NAME", where the name is written out
+  # (a computed one is checked where it is made: cross_configure.cmake).
   file(GLOB_RECURSE sources ${SOURCE}/CMakeLists.txt ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/*.cmake
     ${SOURCE}/tests/*.sh ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
   list(FILTER sources EXCLUDE REGEX "^${SOURCE}/build/")
@@ -178,9 +179,15 @@ elseif(CHECK STREQUAL "packages")
   set(count 0)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} text REGEX "^[ \t]*[^# \t]") # not its comments
-    string(REGEX MATCHALL "Debian package [a-z0-9][a-z0-9.+:-]*[a-z0-9]|set\\([a-z_]*package [a-z0-9][a-z0-9.+:-]*[a-z0-9]\\)"
+    set(need "")
+    if(source MATCHES "[.]sh$")
+      set(need "|(^|;)[ \t]*need [a-z0-9-]+ [a-z0-9][a-z0-9.+:-]*[a-z0-9]")
+    endif()
+    string(REGEX MATCHALL "Debian package [a-z0-9][a-z0-9.+:-]*[a-z0-9]|set\\([a-z_]*package [a-z0-9][a-z0-9.+:-]*[a-z0-9]\\)${need}"
       names "${text}")
-    list(TRANSFORM names REPLACE "^(Debian package |set\\([a-z_]*package )" "")
+    list(TRANSFORM names STRIP)
+    list(FILTER names EXCLUDE REGEX "^$")
+    list(TRANSFORM names REPLACE "^(Debian package |set\\([a-z_]*package |need [a-z0-9-]+ )" "")
     list(TRANSFORM names REPLACE "\\)$" "")
     foreach(name IN LISTS names)
       math(EXPR count "${count} + 1")
