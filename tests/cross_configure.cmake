@@ -3,17 +3,38 @@
 # package (a qemu-user program, the line of cmake/debian-targets.txt that
 # names it), and once the package is there the same build folder configures:
 # nothing of the failed try is left to fail the next. Before them, the C++
-# compiler's package as compiler.cmake names it, without a configure.
+# compiler's package as compiler_package.cmake names it, without a configure.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 #   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
+# The compiler's package, as the configure's messages name it, for
+# each kind of name a preset, -D or CXX gives: each row the compiler and its
+# package, which must be one that a stage of CI installs (where CI can
+# list them: it needs dpkg-architecture for the cross stages).
+include(${SOURCE}/cmake/compiler_package.cmake)
+execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 armel x32
+  mips64el OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_QUIET)
+string(REPLACE "\n" ";" listed "${listed}")
+foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
+    "i686-w64-mingw32-g++-posix;g++-mingw-w64-i686" "x86_64-w64-mingw32-g++;g++-mingw-w64-x86-64"
+    "arm-linux-gnueabi-g++;g++-arm-linux-gnueabi" "x86_64-linux-gnux32-g++;g++-x86-64-linux-gnux32"
+    "mips64el-linux-gnuabi64-g++;g++-mips64el-linux-gnuabi64")
+  list(GET row 0 name)
+  list(GET row 1 wanted)
+  compiler_package(named ${name})
+  if(NOT named STREQUAL wanted)
+    message(FATAL_ERROR "no ${name} is said to need the Debian package ${named}, not ${wanted}")
+  elseif(NOT failed AND NOT wanted IN_LIST listed)
+    message(FATAL_ERROR "${name}'s package ${wanted} is in no list of .ci/run")
+  endif()
+endforeach()
+
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
   OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
-# Debian's package names have "-" for the triplet's "_".
-string(REPLACE "_" "-" package g++-${triplet})
+compiler_package(package ${triplet}-g++)
 if(NOT triplet)
   message("SKIP: the next try needs dpkg-dev installed, and the cross compiler for ${ARCH}")
   return()
@@ -21,27 +42,6 @@ elseif(NOT compiler)
   message("SKIP: the next try needs ${package} (for ${ARCH}) installed")
   return()
 endif()
-
-# The compiler's package, as the configure's messages name it, for
-# each kind of name a preset, -D or CXX gives: each row the compiler and its
-# package, which must be one that a stage of CI installs.
-include(${SOURCE}/cmake/compiler_package.cmake)
-execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 armel x32
-  mips64el OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
-string(REPLACE "\n" ";" listed "${listed}")
-foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
-    "i686-w64-mingw32-g++-posix;g++-mingw-w64-i686" "x86_64-w64-mingw32-g++;g++-mingw-w64-x86-64"
-    "arm-linux-gnueabi-g++;g++-arm-linux-gnueabi" "x86_64-linux-gnux32-g++;g++-x86-64-linux-gnux32"
-    "mips64el-linux-gnuabi64-g++;g++-mips64el-linux-gnuabi64")
-  list(GET row 0 compiler)
-  list(GET row 1 wanted)
-  compiler_package(named ${compiler})
-  if(NOT named STREQUAL wanted)
-    message(FATAL_ERROR "no ${compiler} is said to need the Debian package ${named}, not ${wanted}")
-  elseif(NOT failed AND NOT wanted IN_LIST listed)
-    message(FATAL_ERROR "${compiler}'s package ${wanted} is in no list of .ci/run")
-  endif()
-endforeach()
 
 # hide_from_path(DIR NAME...): DIR holds a link to each program on PATH but
 # NAME; the links are made once, and a case takes out its own and puts back

@@ -161,12 +161,18 @@ elseif(CHECK STREQUAL "layout")
   message(STATUS "docs/HACKING.md's \"Layout\" names every tracked folder, and only what is there")
 
 elseif(CHECK STREQUAL "packages")
-  # A message's package: "Debian package NAME", a NAME set for one, or the
-  # package of checks.sh's "need TOOL NAME", where the name is written out
-  # (a computed one is checked where it is made: cross_configure.cmake).
+  # A message's package: "Debian package NAME" (or "Debian's package"), a
+  # NAME set for one, or the package of checks.sh's "need TOOL NAME", where
+  # the name is written out (a computed one is checked where it is made:
+  # tests/cross_configure.cmake).
   file(GLOB_RECURSE sources ${SOURCE}/CMakeLists.txt ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/*.cmake
-    ${SOURCE}/tests/*.sh ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
+    ${SOURCE}/tests/*.sh ${SOURCE}/tests/*.cpp ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
   list(FILTER sources EXCLUDE REGEX "^${SOURCE}/build/")
+  find_program(dpkg_architecture dpkg-architecture NO_CACHE)
+  if(NOT dpkg_architecture)
+    message("SKIP: dpkg-architecture (Debian package dpkg-dev) is needed to list what the cross stages install")
+    return()
+  endif()
   execute_process(COMMAND bash ${SOURCE}/.ci/run --help OUTPUT_VARIABLE help)
   string(REGEX MATCH "\nstages: ([^\n]*)" help "${help}")
   separate_arguments(stages UNIX_COMMAND "${CMAKE_MATCH_1} bench")
@@ -183,11 +189,11 @@ elseif(CHECK STREQUAL "packages")
     if(source MATCHES "[.]sh$")
       set(need "|(^|;)[ \t]*need [a-z0-9-]+ [a-z0-9][a-z0-9.+:-]*[a-z0-9]")
     endif()
-    string(REGEX MATCHALL "Debian package [a-z0-9][a-z0-9.+:-]*[a-z0-9]|set\\([a-z_]*package [a-z0-9][a-z0-9.+:-]*[a-z0-9]\\)${need}"
+    string(REGEX MATCHALL "Debian('s)? package [a-z0-9][a-z0-9.+:-]*[a-z0-9]|set\\([a-z_]*package [a-z0-9][a-z0-9.+:-]*[a-z0-9]\\)${need}"
       names "${text}")
     list(TRANSFORM names STRIP)
     list(FILTER names EXCLUDE REGEX "^$")
-    list(TRANSFORM names REPLACE "^(Debian package |set\\([a-z_]*package |need [a-z0-9-]+ )" "")
+    list(TRANSFORM names REPLACE "^(Debian('s)? package |set\\([a-z_]*package |need [a-z0-9-]+ )" "")
     list(TRANSFORM names REPLACE "\\)$" "")
     foreach(name IN LISTS names)
       math(EXPR count "${count} + 1")
