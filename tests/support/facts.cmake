@@ -165,17 +165,30 @@ elseif(CHECK STREQUAL "packages")
   # NAME set for one, or the package of checks.sh's "need TOOL NAME", where
   # the name is written out (a computed one is checked where it is made:
   # tests/cross_configure.cmake).
-  file(GLOB_RECURSE sources ${SOURCE}/CMakeLists.txt ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/*.cmake
-    ${SOURCE}/tests/*.sh ${SOURCE}/tests/*.cpp ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
-  list(FILTER sources EXCLUDE REGEX "^${SOURCE}/build/")
+  file(GLOB sources ${SOURCE}/CMakeLists.txt ${SOURCE}/*/CMakeLists.txt)
+  file(GLOB_RECURSE more ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/*.cmake ${SOURCE}/tests/*.sh
+    ${SOURCE}/tests/*.cpp ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
+  list(APPEND sources ${more})
   find_program(dpkg_architecture dpkg-architecture NO_CACHE)
   if(NOT dpkg_architecture)
     message("SKIP: dpkg-architecture (Debian package dpkg-dev) is needed to list what the cross stages install")
     return()
   endif()
+  # Every stage but the cross ones, and of those one of each way of running
+  # (qemu, native, norun), which differ from the others of their way only
+  # in the compiler, a computed name: each cross stage asks dpkg-architecture.
+  include(${SOURCE}/cmake/debian_targets.cmake)
+  read_debian_targets()
   execute_process(COMMAND bash ${SOURCE}/.ci/run --help OUTPUT_VARIABLE help)
   string(REGEX MATCH "\nstages: ([^\n]*)" help "${help}")
   separate_arguments(stages UNIX_COMMAND "${CMAKE_MATCH_1} bench")
+  list(REMOVE_ITEM stages again ${DEBIAN_TARGETS}) # again: every cross stage once more
+  foreach(arch IN LISTS DEBIAN_TARGETS)
+    if(NOT DEBIAN_TARGET_${arch}_RUN IN_LIST ways)
+      list(APPEND ways ${DEBIAN_TARGET_${arch}_RUN})
+      list(APPEND stages ${arch})
+    endif()
+  endforeach()
   execute_process(COMMAND bash ${SOURCE}/.ci/run --list ${stages}
     OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_VARIABLE error)
   if(failed)
