@@ -155,24 +155,33 @@ static const char *last_error() {
     return text;
 }
 
+// Standard output's identity, where it is a file on a disk; false otherwise,
+// with what that means for 2.txt in verdict.
+static bool output_identity(Identity &to, Reading &verdict) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type = GetFileType(output);
+    // Only a handle that is not open is closed; a console or a pipe, which
+    // has no file identity, gives no reason to refuse.
+    const DWORD error = type == FILE_TYPE_UNKNOWN ? GetLastError() : NO_ERROR;
+    const bool unknown = error != NO_ERROR && error != ERROR_INVALID_HANDLE;
+    if (unknown || (type == FILE_TYPE_DISK && !identify(output, to))) {
+        verdict = refuse("standard output", last_error());
+        return false;
+    }
+    verdict = Reading::all;
+    return type == FILE_TYPE_DISK;
+}
+
 static Reading may_read(std::FILE *fp) {
     const int fd = _fileno(fp);
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     Identity from, to;
     LARGE_INTEGER size;
+    Reading verdict = Reading::all;
     if (fd == 1) {
         return Reading::all; // standard output was closed, and 2.txt took its place
     }
-    const DWORD type = GetFileType(output);
-    const DWORD error = type == FILE_TYPE_UNKNOWN ? GetLastError() : NO_ERROR;
-    if (error != NO_ERROR && error != ERROR_INVALID_HANDLE) {
-        return refuse("standard output", last_error()); // only a handle that is not open is closed
-    }
-    if (type != FILE_TYPE_DISK) {
-        return Reading::all; // no handle, a console or a pipe, which has no file identity
-    }
-    if (!identify(output, to)) {
-        return refuse("standard output", last_error());
+    if (!output_identity(to, verdict)) {
+        return verdict;
     }
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime gives the handle as an intptr_t
     HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -190,6 +199,13 @@ static bool same_file(const struct stat &a, const struct stat &b) {
         return a.st_rdev == b.st_rdev;
     }
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether 2.txt, being standard output too, would give back what is written
+// to it, or be written over: anything but an empty file.
+static bool reads_back(const struct stat &file) {
+    return S_ISFIFO(file.st_mode) || S_ISSOCK(file.st_mode) || S_ISBLK(file.st_mode) ||
+           file.st_size > 0;
 }
 
 static Reading may_read(std::FILE *fp) {
@@ -211,10 +227,7 @@ static Reading may_read(std::FILE *fp) {
     if (!same_file(from, to) || isatty(fd)) {
         return Reading::all;
     }
-    return S_ISFIFO(from.st_mode) || S_ISSOCK(from.st_mode) || S_ISBLK(from.st_mode) ||
-                   from.st_size > 0
-               ? refuse("2.txt", "input file is output file")
-               : Reading::nothing;
+    return reads_back(from) ? refuse("2.txt", "input file is output file") : Reading::nothing;
 }
 #endif
 

@@ -3,6 +3,8 @@
 # or it stops with one line that names the Debian package to install. A
 # compiler that project() itself finds missing leaves a cache behind that
 # fails every later try in the same folder, even once it is installed.
+include(${CMAKE_CURRENT_LIST_DIR}/compiler_package.cmake)
+
 if(CMAKE_CXX_COMPILER)
   set(wanted ${CMAKE_CXX_COMPILER})
 elseif(DEFINED ENV{CXX})
@@ -14,17 +16,7 @@ endif()
 find_program(found_compiler NAMES ${wanted} NO_CACHE)
 list(GET wanted 0 wanted)
 if(NOT found_compiler)
-  if(wanted MATCHES "mingw32-g\\+\\+")
-    string(REGEX REPLACE "-w64-mingw32-.*" "" processor "${wanted}")
-    string(REPLACE "_" "-" processor "${processor}")
-    set(package g++-mingw-w64-${processor})
-  elseif(wanted MATCHES "^(.*/)?([a-z0-9_]+-linux-gnu[a-z0-9_]*)-g\\+\\+$")
-    set(package g++-${CMAKE_MATCH_2})
-  elseif(wanted MATCHES "clang")
-    set(package clang)
-  else()
-    set(package g++)
-  endif()
+  compiler_package(package ${wanted})
   message(FATAL_ERROR "no C++ compiler ${wanted}: install the Debian package ${package}")
 endif()
 

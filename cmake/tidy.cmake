@@ -7,6 +7,7 @@
 # line that names its package; where CI is set, it stops the configure.
 # Each source is checked again when it, a header of the project's or
 # .clang-tidy changes.
+include(${CMAKE_CURRENT_LIST_DIR}/compiler_package.cmake)
 file(GLOB project_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*.h ${PROJECT_SOURCE_DIR}/*/*/*.h)
 list(FILTER project_headers EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/build/")
 # What the Windows builds would run their programs and make their readme
@@ -14,7 +15,7 @@ list(FILTER project_headers EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/build/")
 find_program(never_run false NO_CACHE REQUIRED)
 foreach(processor i686 x86_64)
   set(triplet ${processor}-w64-mingw32)
-  string(REPLACE "_" "-" package g++-mingw-w64-${processor})
+  compiler_package(package ${triplet}-g++)
   find_program(mingw_compiler ${triplet}-g++-posix NO_CACHE)
   if(NOT mingw_compiler)
     set(text "no ${triplet}-g++-posix (Debian package ${package}): clang-tidy skips the ${processor} Windows build")

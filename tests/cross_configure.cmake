@@ -2,17 +2,39 @@
 # make or clang-tidy, is missing stops with one message that names the
 # package (a qemu-user program, the line of cmake/debian-targets.txt that
 # names it), and once the package is there the same build folder configures:
-# nothing of the failed try is left to fail the next.
+# nothing of the failed try is left to fail the next. Before them, the C++
+# compiler's package as compiler_package.cmake names it, without a configure.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 #   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
+# The compiler's package, as the configure's messages name it, for
+# each kind of name a preset, -D or CXX gives: each row the compiler and its
+# package, which must be one that a stage of CI installs (where CI can
+# list them: it needs dpkg-architecture for the cross stages).
+include(${SOURCE}/cmake/compiler_package.cmake)
+execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 armel x32
+  mips64el OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_QUIET)
+string(REPLACE "\n" ";" listed "${listed}")
+foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
+    "i686-w64-mingw32-g++-posix;g++-mingw-w64-i686" "x86_64-w64-mingw32-g++;g++-mingw-w64-x86-64"
+    "arm-linux-gnueabi-g++;g++-arm-linux-gnueabi" "x86_64-linux-gnux32-g++;g++-x86-64-linux-gnux32"
+    "mips64el-linux-gnuabi64-g++;g++-mips64el-linux-gnuabi64")
+  list(GET row 0 name)
+  list(GET row 1 wanted)
+  compiler_package(named ${name})
+  if(NOT named STREQUAL wanted)
+    message(FATAL_ERROR "no ${name} is said to need the Debian package ${named}, not ${wanted}")
+  elseif(NOT failed AND NOT wanted IN_LIST listed)
+    message(FATAL_ERROR "${name}'s package ${wanted} is in no list of .ci/run")
+  endif()
+endforeach()
+
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 execute_process(COMMAND dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
   OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
-# Debian's package names have "-" for the triplet's "_".
-string(REPLACE "_" "-" package g++-${triplet})
+compiler_package(package ${triplet}-g++)
 if(NOT triplet)
   message("SKIP: the next try needs dpkg-dev installed, and the cross compiler for ${ARCH}")
   return()
@@ -21,24 +43,38 @@ elseif(NOT compiler)
   return()
 endif()
 
-# hide_from_path(DIR NAME...): DIR holds a link to each program on PATH but NAME.
-# (A shell makes them, for CMake's lists take a "[" in a name as a bracket.)
+# hide_from_path(DIR NAME...): DIR holds a link to each program on PATH but
+# NAME; the links are made once, and a case takes out its own and puts back
+# the last case's. (A shell makes them, for CMake's lists take a "[" in a
+# name as a bracket.)
+set(hidden_links)
 function(hide_from_path dir)
-  file(REMOVE_RECURSE ${dir})
-  file(MAKE_DIRECTORY ${dir})
-  execute_process(COMMAND sh -c [[
-    dir=$1; shift
-    IFS=:
-    for folder in $PATH; do
-      for program in "$folder"/*; do
-        name=${program##*/}
-        for hidden in "$@"; do [ "$name" != "$hidden" ] || continue 2; done
-        [ -e "$dir/$name" ] || [ ! -f "$program" ] || ln -s "$program" "$dir/$name"
+  if(NOT EXISTS ${dir})
+    file(MAKE_DIRECTORY ${dir})
+    execute_process(COMMAND sh -c [[
+      dir=$1
+      IFS=:
+      for folder in $PATH; do
+        ln -s "$folder"/* "$dir" 2>/dev/null
       done
-    done]] sh ${dir} ${ARGN} RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "could not make ${dir}")
+      true]] sh ${dir} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "could not make ${dir}")
+    endif()
   endif()
+  foreach(link IN LISTS hidden_links)
+    get_filename_component(name ${link} NAME)
+    file(CREATE_LINK ${link} ${dir}/${name} SYMBOLIC)
+  endforeach()
+  set(hidden)
+  foreach(name IN LISTS ARGN)
+    if(IS_SYMLINK ${dir}/${name})
+      file(READ_SYMLINK ${dir}/${name} target)
+      file(REMOVE ${dir}/${name})
+      list(APPEND hidden ${target})
+    endif()
+  endforeach()
+  set(hidden_links ${hidden} PARENT_SCOPE)
 endfunction()
 
 # try(RESULT PATH KIND): configures in WORK/build with PATH: the cross build
@@ -61,17 +97,19 @@ function(try result path kind)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# Each case: what the message says, the kind of build, and the programs
+# Each case: what the message says, the kind of build, whether the same
+# folder is then configured again with the tool back, and the programs
 # hidden; this machine's own compiler is for every preset's configure.
 # qemu-user is installed, so its program is named with its line. A case
-# whose tool this machine lacks cannot show the next try passing, and is
-# left out.
-foreach(case "Debian package dpkg-dev;cross;dpkg-architecture"
-    "Debian package ${package};cross;${triplet}-g++;${triplet}-gcc"
-    "no qemu-${cpu}, the program that the line \"${ARCH}\" of cmake/debian-targets.txt names;cross;qemu-${cpu}"
-    "Debian package g++;native;c++;g++;clang++" "Debian package make;make;make;gmake"
-    "Debian package clang-tidy;tidy;clang-tidy")
-  list(POP_FRONT case says kind)
+# whose tool this machine lacks is left out. Every case stops before
+# project(), the same way, so one second try (the cross compiler's, the
+# building guide's example) shows what a failed try leaves.
+foreach(case "Debian package dpkg-dev;cross;once;dpkg-architecture"
+    "Debian package ${package};cross;again;${triplet}-g++;${triplet}-gcc"
+    "no qemu-${cpu}, the program that the line \"${ARCH}\" of cmake/debian-targets.txt names;cross;once;qemu-${cpu}"
+    "Debian package g++;native;once;c++;g++;clang++" "Debian package make;make;once;make;gmake"
+    "Debian package clang-tidy;tidy;once;clang-tidy")
+  list(POP_FRONT case says kind again)
   list(GET case 0 tool)
   find_program(found ${tool} NO_CACHE)
   if(NOT found)
@@ -90,10 +128,12 @@ foreach(case "Debian package dpkg-dev;cross;dpkg-architecture"
     string(SUBSTRING "${err}" 0 1500 err)
     message(FATAL_ERROR "without ${case}: status ${status}, ${count} errors, not one that says \"${says}\":\n${err}")
   endif()
-  try(status $ENV{PATH} ${kind})
-  if(NOT status EQUAL 0)
-    string(SUBSTRING "${err}" 0 1500 err)
-    message(FATAL_ERROR "with ${case} back, the same folder fails to configure:\n${err}")
+  if(again STREQUAL "again")
+    try(status $ENV{PATH} ${kind})
+    if(NOT status EQUAL 0)
+      string(SUBSTRING "${err}" 0 1500 err)
+      message(FATAL_ERROR "with ${case} back, the same folder fails to configure:\n${err}")
+    endif()
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})

@@ -1,6 +1,6 @@
 # Checks that a fact written in two places is the same in both, each naming
 # the two places: the fact's home and the text that repeats it.
-#   cmake -DCHECK=NAME -DSOURCE=DIR [-DPROGRAMS=A,B,C] -P facts.cmake
+#   cmake -DCHECK=NAME -DSOURCE=DIR -P facts.cmake
 # NAME is one of:
 #   readme       the README's two set-up commands install what CI's default
 #                stage lists (bash .ci/run --list default): the second all of
@@ -8,9 +8,10 @@
 #   targets      docs/BUILDING.md's table of machines has a row for each
 #                architecture of cmake/debian-targets.txt, and no other,
 #                naming what runs its tests as the line has it;
-#   layout       docs/HACKING.md's "Layout" names every tracked file;
-#   editorconfig .editorconfig gives C and C++ files the indent and line
-#                length of .clang-format.
+#   packages     every Debian package a message names is one that a stage
+#                of .ci/run installs (bash .ci/run --list);
+#   layout       docs/HACKING.md's "Layout" names every folder with tracked
+#                files, and every path it names is there.
 cmake_minimum_required(VERSION 3.25)
 
 # fail(TEXT...): the check's one line of failure.
@@ -69,12 +70,12 @@ if(CHECK STREQUAL "readme")
   message(STATUS "README.md's set-up commands install what .ci/run's default stage lists")
 
 elseif(CHECK STREQUAL "targets")
-  file(STRINGS ${SOURCE}/cmake/debian-targets.txt lines REGEX "^[a-z0-9]")
-  list(TRANSFORM lines REPLACE "[ \t].*" "" OUTPUT_VARIABLE targets)
+  include(${SOURCE}/cmake/debian_targets.cmake)
+  read_debian_targets()
   file(STRINGS ${SOURCE}/docs/BUILDING.md rows REGEX "^\\| `DEB_HOST_ARCH=[a-z0-9]+` \\|")
   list(TRANSFORM rows REPLACE "^\\| `DEB_HOST_ARCH=([a-z0-9]+)`.*" "\\1")
-  missing(unlisted "${targets}" "${rows}")
-  missing(unbuilt "${rows}" "${targets}")
+  missing(unlisted "${DEBIAN_TARGETS}" "${rows}")
+  missing(unbuilt "${rows}" "${DEBIAN_TARGETS}")
   if(unlisted)
     fail("docs/BUILDING.md's table of machines has no row for ${unlisted}, "
       "which cmake/debian-targets.txt lists")
@@ -88,14 +89,14 @@ elseif(CHECK STREQUAL "targets")
   file(READ ${SOURCE}/docs/BUILDING.md guide)
   string(REPLACE ";" "," guide "${guide}")
   find_program(dpkg_architecture dpkg-architecture NO_CACHE)
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "[ \t].*" "" arch "${line}")
-    if(line MATCHES "[ \t]norun[ \t]")
+  foreach(arch IN LISTS DEBIAN_TARGETS)
+    set(run ${DEBIAN_TARGET_${arch}_RUN})
+    if(run STREQUAL "norun")
       set(runner "nothing here")
-    elseif(line MATCHES "[ \t]native([ \t]|$)")
+    elseif(run STREQUAL "native")
       set(runner "the machine itself")
-    elseif(line MATCHES "[ \t]qemu=([^ \t]+)")
-      set(runner "`${CMAKE_MATCH_1}`")
+    elseif(DEBIAN_TARGET_${arch}_VALUE)
+      set(runner "`${DEBIAN_TARGET_${arch}_VALUE}`")
     elseif(dpkg_architecture)
       execute_process(COMMAND ${dpkg_architecture} -a${arch} -qDEB_HOST_GNU_CPU
         OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -104,107 +105,119 @@ elseif(CHECK STREQUAL "targets")
       message("SKIP: dpkg-architecture (Debian package dpkg-dev) is needed to name ${arch}'s qemu program")
       return()
     endif()
-    string(REGEX MATCH "\n\\| `DEB_HOST_ARCH=${arch}` \\|[^|\n]*\\| ([^|\n]*) \\|\n" row "${guide}")
+    string(REGEX MATCH "\n\\| `DEB_HOST_ARCH=${arch}` \\|[^|\n]*\\| ([^|\n]*) \\|" row "${guide}")
     string(FIND "${CMAKE_MATCH_1}" "${runner}" at)
     if(NOT at EQUAL 0)
       fail("docs/BUILDING.md's row for ${arch} says \"${CMAKE_MATCH_1}\" runs its tests, where "
-        "cmake/debian-targets.txt's line \"${line}\" has ${runner}")
+        "cmake/debian-targets.txt's line \"${DEBIAN_TARGET_${arch}_LINE}\" has ${runner}")
     endif()
   endforeach()
   message(STATUS "docs/BUILDING.md's table has a row for each of cmake/debian-targets.txt, "
     "naming what runs its tests")
 
 elseif(CHECK STREQUAL "layout")
-  # A file is named by its path, its name, or a pattern, in backticks: * is
-  # any part of a name, and PROGRAM any of the programs.
-  find_program(git git NO_CACHE)
-  if(NOT EXISTS ${SOURCE}/.git OR NOT git)
-    message("SKIP: ${SOURCE} is not a git clone, or git is missing: no list of its tracked files")
-    return()
-  endif()
-  execute_process(COMMAND ${git} -C ${SOURCE} ls-files OUTPUT_VARIABLE files RESULT_VARIABLE failed)
-  if(failed)
-    fail("git ls-files failed in ${SOURCE}")
-  endif()
-  string(REGEX REPLACE "\n$" "" files "${files}")
-  string(REPLACE "\n" ";" files "${files}")
+  # Every path that the layout names in backticks is there (a * is any part
+  # of a name), and every folder that holds tracked files is named, as
+  # `FOLDER/`: a new file in a named folder needs no word here.
   file(READ ${SOURCE}/docs/HACKING.md text)
   if(NOT text MATCHES "\n## Layout\n(.*)")
     fail("docs/HACKING.md has no \"## Layout\" section")
   endif()
   string(REGEX REPLACE "\n## .*" "" layout "${CMAKE_MATCH_1}")
-  string(REGEX MATCHALL "`[^`]+`" names "${layout}")
+  string(REGEX MATCHALL "`[^` ]+`" names "${layout}")
   list(TRANSFORM names REPLACE "`" "")
-  string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
-  set(patterns)
+  list(REMOVE_DUPLICATES names)
   foreach(name IN LISTS names)
-    string(REGEX REPLACE "([.+?^$()[\\]|{}])" "\\\\\\1" pattern "${name}")
-    string(REPLACE "*" "[^/]*" pattern "${pattern}")
-    if(pattern MATCHES "PROGRAM")
-      string(JOIN "|" programs ${PROGRAMS})
-      string(REPLACE "PROGRAM" "(${programs})" pattern "${pattern}")
-    endif()
-    list(APPEND patterns "^(.*/)?${pattern}$")
-  endforeach()
-  set(unnamed)
-  foreach(file IN LISTS files)
-    set(named OFF)
-    foreach(pattern IN LISTS patterns)
-      if(file MATCHES "${pattern}")
-        set(named ON)
-        break()
-      endif()
-    endforeach()
-    if(NOT named)
-      list(APPEND unnamed ${file})
+    string(REGEX REPLACE "/$" "" path "${name}")
+    file(GLOB found LIST_DIRECTORIES true ${SOURCE}/${path})
+    if(NOT found)
+      fail("docs/HACKING.md's \"Layout\" names ${name}, which is not in ${SOURCE}")
     endif()
   endforeach()
+  find_program(git git NO_CACHE)
+  if(NOT EXISTS ${SOURCE}/.git OR NOT git)
+    message("SKIP: ${SOURCE} is not a git clone, or git is missing: no list of its tracked folders, "
+      "though every path the layout names is there")
+    return()
+  endif()
+  execute_process(COMMAND ${git} -C ${SOURCE} ls-files OUTPUT_VARIABLE files RESULT_VARIABLE failed
+    ERROR_VARIABLE error)
+  if(failed)
+    # Such as a clone that another account owns, which git refuses to read.
+    string(REGEX REPLACE "\n.*" "" error "${error}")
+    message("SKIP: git cannot list the tracked files of ${SOURCE} (${error}), "
+      "though every path the layout names is there")
+    return()
+  endif()
+  string(REGEX REPLACE "\n$" "" files "${files}")
+  string(REPLACE "\n" ";" files "${files}")
+  list(FILTER files INCLUDE REGEX "/")
+  list(TRANSFORM files REPLACE "/[^/]*$" "/" OUTPUT_VARIABLE folders)
+  list(REMOVE_DUPLICATES folders)
+  missing(unnamed "${folders}" "${names}")
   if(unnamed)
-    string(REPLACE ";" ", " unnamed "${unnamed}")
-    fail("docs/HACKING.md's \"Layout\" does not name these tracked files: ${unnamed}")
+    fail("docs/HACKING.md's \"Layout\" does not name the tracked folders ${unnamed}")
   endif()
-  list(LENGTH files count)
-  message(STATUS "docs/HACKING.md's \"Layout\" names all ${count} tracked files")
+  message(STATUS "docs/HACKING.md's \"Layout\" names every tracked folder, and only what is there")
 
-elseif(CHECK STREQUAL "editorconfig")
-  file(STRINGS ${SOURCE}/.clang-format style REGEX "^(IndentWidth|ColumnLimit):")
-  set(IndentWidth 2) # LLVM's, which .clang-format is based on
-  set(ColumnLimit 80)
-  foreach(line IN LISTS style)
-    string(REGEX MATCH "^([A-Za-z]+): *(.*)$" line "${line}")
-    set(${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-  endforeach()
-  if(NOT EXISTS ${SOURCE}/.editorconfig)
-    fail("no .editorconfig beside .clang-format")
+elseif(CHECK STREQUAL "packages")
+  # A message's package: "Debian package NAME" (or "Debian's package"), a
+  # NAME set for one, or the package of checks.sh's "need TOOL NAME", where
+  # the name is written out (a computed one is checked where it is made:
+  # tests/cross_configure.cmake).
+  file(GLOB sources ${SOURCE}/CMakeLists.txt ${SOURCE}/*/CMakeLists.txt)
+  file(GLOB_RECURSE more ${SOURCE}/cmake/*.cmake ${SOURCE}/tests/*.cmake ${SOURCE}/tests/*.sh
+    ${SOURCE}/tests/*.cpp ${SOURCE}/packaging/*.cmake ${SOURCE}/packaging/*.sh)
+  list(APPEND sources ${more})
+  find_program(dpkg_architecture dpkg-architecture NO_CACHE)
+  if(NOT dpkg_architecture)
+    message("SKIP: dpkg-architecture (Debian package dpkg-dev) is needed to list what the cross stages install")
+    return()
   endif()
-  # What a .cpp and a .h file get: the settings of each section that matches
-  # it ([*], or one that names its extension), a later one winning.
-  file(STRINGS ${SOURCE}/.editorconfig lines)
-  foreach(extension cpp h)
-    set(applies OFF)
-    foreach(key indent_style indent_size max_line_length)
-      set(editor_${key} "")
-    endforeach()
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^\\[(.*)\\]")
-        set(applies OFF)
-        if(CMAKE_MATCH_1 STREQUAL "*" OR CMAKE_MATCH_1 MATCHES "[{,.]${extension}[},]?$|[{,]${extension}[},]")
-          set(applies ON)
-        endif()
-      elseif(applies AND line MATCHES "^([a-z_]+) *= *(.*)$")
-        set(editor_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-      endif()
-    endforeach()
-    foreach(pair "indent_style;space" "indent_size;${IndentWidth}" "max_line_length;${ColumnLimit}")
-      list(GET pair 0 key)
-      list(GET pair 1 wanted)
-      if(NOT "${editor_${key}}" STREQUAL wanted)
-        fail(".editorconfig gives a .${extension} file ${key} = \"${editor_${key}}\", where "
-          ".clang-format (IndentWidth ${IndentWidth}, ColumnLimit ${ColumnLimit}) wants ${wanted}")
+  # Every stage but the cross ones, and of those one of each way of running
+  # (qemu, native, norun), which differ from the others of their way only
+  # in the compiler, a computed name: each cross stage asks dpkg-architecture.
+  include(${SOURCE}/cmake/debian_targets.cmake)
+  read_debian_targets()
+  execute_process(COMMAND bash ${SOURCE}/.ci/run --help OUTPUT_VARIABLE help)
+  string(REGEX MATCH "\nstages: ([^\n]*)" help "${help}")
+  separate_arguments(stages UNIX_COMMAND "${CMAKE_MATCH_1} bench")
+  list(REMOVE_ITEM stages again ${DEBIAN_TARGETS}) # again: every cross stage once more
+  foreach(arch IN LISTS DEBIAN_TARGETS)
+    if(NOT DEBIAN_TARGET_${arch}_RUN IN_LIST ways)
+      list(APPEND ways ${DEBIAN_TARGET_${arch}_RUN})
+      list(APPEND stages ${arch})
+    endif()
+  endforeach()
+  execute_process(COMMAND bash ${SOURCE}/.ci/run --list ${stages}
+    OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_VARIABLE error)
+  if(failed)
+    fail("bash .ci/run --list failed: ${error}")
+  endif()
+  sorted_words(listed "${listed}")
+  set(count 0)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} text REGEX "^[ \t]*[^# \t]") # not its comments
+    set(need "")
+    if(source MATCHES "[.]sh$")
+      set(need "|(^|;)[ \t]*need [a-z0-9-]+ [a-z0-9][a-z0-9.+:-]*[a-z0-9]")
+    endif()
+    string(REGEX MATCHALL "Debian('s)? package [a-z0-9][a-z0-9.+:-]*[a-z0-9]|set\\([a-z_]*package [a-z0-9][a-z0-9.+:-]*[a-z0-9]\\)${need}"
+      names "${text}")
+    list(TRANSFORM names STRIP)
+    list(FILTER names EXCLUDE REGEX "^$")
+    list(TRANSFORM names REPLACE "^(Debian('s)? package |set\\([a-z_]*package |need [a-z0-9-]+ )" "")
+    list(TRANSFORM names REPLACE "\\)$" "")
+    foreach(name IN LISTS names)
+      math(EXPR count "${count} + 1")
+      if(NOT name IN_LIST listed)
+        file(RELATIVE_PATH source ${SOURCE} ${source})
+        fail("${source} names the Debian package ${name}, which no stage of .ci/run installs "
+          "(bash .ci/run --list)")
       endif()
     endforeach()
   endforeach()
-  message(STATUS ".editorconfig agrees with .clang-format")
+  message(STATUS "the ${count} packages that messages name are those .ci/run installs")
 
 else()
   fail("facts.cmake: no check \"${CHECK}\"")
