@@ -15,6 +15,12 @@
 #include <unistd.h>
 #endif
 
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
+#endif
+
 // What follows the position on a line, by byte: a tab, the byte, its code as
 // a signed char, a tab, a line feed; each padded to 16 bytes, so that it is
 // copied with one fixed-size store. Its last byte, which the next line

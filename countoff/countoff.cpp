@@ -19,6 +19,12 @@
 #include <unistd.h>
 #endif
 
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
+#endif
+
 // "The one left at the end is number %d": the text before the number and
 // after it, in GBK bytes and in UTF-8.
 struct Line {

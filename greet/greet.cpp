@@ -9,6 +9,12 @@
 #include <unistd.h>
 #endif
 
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
+#endif
+
 static int write_error(int code) {
     std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
     return 1;
