@@ -37,24 +37,63 @@ static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 #endif
 
+// One line on standard error, "countoff: what" and ": reason" where there is
+// one, in one write: stdio would try again for ever where a write takes no
+// bytes, and a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "countoff: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    const char *p = line;
+    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
+#ifdef _WIN32
+        const long n = _write(2, p, static_cast<unsigned>(left));
+#else
+        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
+#endif
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
 static int write_error(int code) {
-    std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
+    complain("write error", std::strerror(code));
     return 1;
 }
 
-// Whether all that was written so far has gone out; if not, the failure is
-// reported.
-static int flush() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+// What one write() took of size bytes at text, or -1.
+static long write_some(const char *text, std::size_t size) {
+#ifdef _WIN32
+    return _write(1, text, static_cast<unsigned>(size)); // in text mode, as stdout is
+#else
+    return write(STDOUT_FILENO, text, size);
+#endif
 }
 
-// The end of every run: what is still buffered goes out, then standard output
-// is closed, which is where a file system that writes late (NFS, a quota)
-// reports its failure; the first failure is the one reported.
-static int finish() {
-    if (flush() != 0) {
-        return 1;
+// Writes text to standard output at once, whole, with write() itself: stdio
+// tries again for ever where a write takes no bytes (a FUSE file system that
+// is full may), and this ends there with ENOSPC, as cat does. Returns 0, or
+// 1 once the failure is reported.
+static int put(const char *text) {
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const long n = write_some(text, left);
+        if (n <= 0) {
+            return write_error(n == 0 ? ENOSPC : errno);
+        }
+        text += n;
+        left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+// The end of every run, once all is written: standard output is closed,
+// which is where a file system that writes late (NFS, a quota) reports its
+// failure.
+static int finish() {
 #ifdef _WIN32
     const int closed = _close(1);
 #else
@@ -246,28 +285,27 @@ static int write_result(int number) {
         line = terminal_line();
     }
 #endif
-    std::printf("%s%d%s", line.head, number, line.tail);
-    return finish();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%d%s", line.head, number, line.tail);
+    return put(text) != 0 ? 1 : finish();
 }
 
 int main(int argc, char **argv) {
     if (const char *text = asked(argc, argv)) {
-        std::fputs(text, stdout);
-        return finish();
+        return put(text) != 0 ? 1 : finish();
     }
 
-    std::printf("input n:\n");
-    if (flush() != 0) {
+    if (put("input n:\n") != 0) {
         return 1; // nobody saw the question, so no answer is read
     }
     int error;
     const int n = read_n(&error);
     if (error != 0) {
-        std::fprintf(stderr, "countoff: read error: %s\n", std::strerror(error));
+        complain("read error", std::strerror(error));
         return 1;
     }
     if (n == 0) {
-        std::fprintf(stderr, "countoff: n must be a whole number from 1 to 100\n");
+        complain("n must be a whole number from 1 to 100");
         return 1;
     }
 
