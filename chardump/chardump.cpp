@@ -513,6 +513,22 @@ static int wrong(int error) {
     return 1;
 }
 
+// 2.txt could not be opened: "wrong!" and the reason, but not into 2.txt
+// itself, where standard output is 2.txt by its name and chardump may not
+// read it (write-only to this user, or no descriptor left to read it by):
+// that is refused as an output that is its input is, and 2.txt stays as it
+// was. (Windows tells the files apart by their handles only.)
+static int unopened(int error) {
+#ifndef _WIN32
+    struct stat file, to;
+    if (stat("2.txt", &file) == 0 && fstat(STDOUT_FILENO, &to) == 0 && same_file(file, to)) {
+        refuse("2.txt", "input file is output file");
+        return 1;
+    }
+#endif
+    return wrong(error);
+}
+
 int main(int argc, char **argv) {
     if (const char *text = asked(argc, argv)) {
         put(text, std::strlen(text));
@@ -521,7 +537,7 @@ int main(int argc, char **argv) {
 
     std::FILE *fp = std::fopen("2.txt", "r");
     if (fp == nullptr) {
-        return wrong(errno);
+        return unopened(errno);
     }
     const Reading reading = may_read(fp);
     if (reading == Reading::refused) {

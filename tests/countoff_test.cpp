@@ -1,4 +1,5 @@
 #include "check.h"
+#include "fixtures.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -255,20 +256,10 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
     if (GetParam().no_descriptors) {
-        if (!tested.runner.empty()) {
-            GTEST_SKIP() << "the programs run through " << tested.runner[0]
-                         << ", and the library is built for this machine, not for theirs";
+        const std::string unsupported = testsupport::use_up_descriptors(o, tested);
+        if (!unsupported.empty()) {
+            GTEST_SKIP() << unsupported;
         }
-#ifdef NO_DESCRIPTORS
-        // Where the programs are built with the sanitizers, the library comes
-        // before theirs, and no descriptor is left for the leak check.
-        // ld.so splits LD_PRELOAD at spaces, which the build folder's path
-        // may have: the library goes by its name, found in its folder.
-        const std::filesystem::path library = NO_DESCRIPTORS;
-        o.env.push_back("LD_PRELOAD=" + library.filename().string());
-        o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
-        o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-#endif
     }
     auto r = run(tested, o);
     if (GetParam().no_descriptors && r.err.find("cannot be preloaded") != std::string::npos) {

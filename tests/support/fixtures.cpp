@@ -23,6 +23,28 @@
 
 namespace testsupport {
 
+std::string use_up_descriptors(Options &o, const Command &program) {
+#ifdef NO_DESCRIPTORS
+    if (!program.runner.empty()) {
+        return "the programs run through " + program.runner[0] +
+               ", and the library is built for this machine, not for theirs";
+    }
+    // Where the programs are built with the sanitizers, the library comes
+    // before theirs, and no descriptor is left for the leak check. ld.so
+    // splits LD_PRELOAD at spaces, which the build folder's path may have:
+    // the library goes by its name, found in its folder.
+    const std::filesystem::path library = NO_DESCRIPTORS;
+    o.env.push_back("LD_PRELOAD=" + library.filename().string());
+    o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
+    o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    return "";
+#else
+    static_cast<void>(o);
+    static_cast<void>(program);
+    return "no library here that takes a program's descriptors";
+#endif
+}
+
 TempDir::TempDir() {
     std::random_device random;
     const auto base = std::filesystem::temp_directory_path();
