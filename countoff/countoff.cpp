@@ -12,10 +12,13 @@
 #include <windows.h>
 #else
 #include <clocale>
+#include <cstdint>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <string_view>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -233,20 +236,154 @@ static bool in_code_set(const char *codeset, Line &line) {
     return done;
 }
 
+// The locale that setlocale(LC_CTYPE, "") takes: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty.
+static std::string_view ctype_name() {
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "C";
+}
+
+// The names that glibc looks a locale up by: language[_territory][.codeset]
+// [@modifier], each of the last three there or not, the code set as written
+// or normalised (letters in lower case and digits, "iso" before digits
+// alone, as "utf8"). Fixed arrays, for memory may be what is lacking.
+struct Names {
+    char name[16][128];
+    int count = 0;
+};
+
+static std::string_view cut(std::string_view &rest, char mark) {
+    const std::size_t at = std::min(rest.find(mark), rest.size());
+    const std::string_view part = rest.substr(at);
+    rest = rest.substr(0, at);
+    return part;
+}
+
+static void spellings(std::string_view locale, Names &names) {
+    const std::string_view modifier = cut(locale, '@'), codeset = cut(locale, '.'),
+                           territory = cut(locale, '_');
+    char normal[64] = ".";
+    std::size_t n = 1;
+    for (char c : codeset) {
+        if (std::isalnum(static_cast<unsigned char>(c)) && n < sizeof normal - 4) {
+            normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    if (std::strspn(normal + 1, "0123456789") == n - 1 && n > 1) {
+        std::memmove(normal + 4, normal + 1, n - 1);
+        std::memcpy(normal + 1, "iso", 3);
+        n += 3;
+    }
+    const std::string_view codesets[] = {codeset, std::string_view(normal, n)};
+    for (int mask = 0; mask < 8; mask++) {
+        for (const std::string_view c : codesets) {
+            const std::string_view t = mask & 1 ? territory : "", m = mask & 4 ? modifier : "";
+            const std::string_view code = mask & 2 ? c : "";
+            std::snprintf(names.name[names.count++], sizeof names.name[0], "%.*s%.*s%.*s%.*s",
+                          static_cast<int>(locale.size()), locale.data(),
+                          static_cast<int>(t.size()), t.data(), static_cast<int>(code.size()),
+                          code.data(), static_cast<int>(m.size()), m.data());
+        }
+    }
+}
+
+// Whether one of the folders that glibc reads (those of LOCPATH, then its
+// own) has the LC_CTYPE of one of names.
+static bool in_folders(const Names &names) {
+    const char *locpath = std::getenv("LOCPATH");
+    std::string_view folders = locpath != nullptr ? locpath : "";
+    static char path[4096];
+    struct stat file;
+    for (bool last = false; !last;) {
+        const std::size_t colon = std::min(folders.find(':'), folders.size());
+        std::string_view folder = folders.substr(0, colon);
+        folders = folders.substr(std::min(colon + 1, folders.size()));
+        last = folder.empty() && folders.empty();
+        folder = last ? "/usr/lib/locale" : folder;
+        for (int i = 0; i < names.count; i++) {
+            std::snprintf(path, sizeof path, "%.*s/%s/LC_CTYPE", static_cast<int>(folder.size()),
+                          folder.data(), names.name[i]);
+            if (stat(path, &file) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the string table of glibc's locale archive, length bytes at
+// offset in fd, holds one of names: 1, 0, or -1 where it cannot be read.
+static int in_strings(int fd, std::uint32_t offset, std::uint32_t length, const Names &names) {
+    char chunk[4096], name[128];
+    std::size_t n = 0;
+    for (std::uint32_t done = 0; done < length;) {
+        const ssize_t got = pread(fd, chunk, std::min<std::size_t>(sizeof chunk, length - done),
+                                  static_cast<off_t>(offset) + done);
+        if (got <= 0) {
+            return -1;
+        }
+        done += static_cast<std::uint32_t>(got);
+        for (ssize_t i = 0; i < got; i++) {
+            if (chunk[i] != '\0') {
+                name[std::min(n++, sizeof name - 1)] = chunk[i];
+                continue;
+            }
+            name[std::min(n, sizeof name - 1)] = '\0';
+            for (int k = 0; k < names.count && n < sizeof name; k++) {
+                if (std::strcmp(name, names.name[k]) == 0) {
+                    return 1;
+                }
+            }
+            n = 0;
+        }
+    }
+    return 0;
+}
+
+// Whether glibc's locale archive, which it reads where LOCPATH is not set,
+// holds one of names: 1, 0 (or there is none), or -1 where it cannot be read.
+static int in_archive(const Names &names) {
+    const int fd = open("/usr/lib/locale/locale-archive", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? 0 : -1;
+    }
+    std::uint32_t head[8]; // magic, serial, names' hash table (3), strings (3)
+    int found = -1;
+    if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+        head[0] == 0xDE020109) {
+        found = in_strings(fd, head[5], head[6], names);
+    }
+    close(fd);
+    return found;
+}
+
 // Whether the locale that setlocale could not set is not installed (or
 // cannot be one), rather than one it had no descriptor or memory to load.
-// Its errno alone does not tell: glibc 2.36 leaves EMFILE there, 2.41 ENOENT
-// for the same failed opens; so a descriptor is asked for too.
+// errno does not tell: glibc leaves ENOENT after a failed mmap as after a
+// missing file, once it has tried the other spellings of the name. So the
+// files are looked for as glibc looks for them; where the archive cannot be
+// read, the locale may be there. (A name that glibc's locale.alias turns
+// into another is taken as not installed.)
 static bool not_installed() {
     if (errno != ENOENT && errno != EINVAL) {
         return false;
     }
-    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
+    const std::string_view name = ctype_name();
+    if (name.find('/') != std::string_view::npos || name.size() >= sizeof Names().name[0] - 8) {
+        return true; // glibc takes no such name
+    }
+    static Names names;
+    spellings(name, names);
+    if (in_folders(names)) {
         return false;
     }
-    close(fd);
-    return true;
+    const char *locpath = std::getenv("LOCPATH");
+    return (locpath != nullptr && *locpath != '\0') || in_archive(names) == 0;
 }
 
 // At a terminal the line is in the terminal's code set, as the C library

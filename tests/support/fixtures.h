@@ -49,6 +49,10 @@ bool make_fifo(const std::filesystem::path &path);
 // own fails with EMFILE. Returns why it cannot be done here, or empty.
 std::string use_up_descriptors(Options &o, const Command &program);
 
+// The same with a library that leaves it 64 KiB of address space more than it
+// has once loaded (little_memory.cpp), so that a locale cannot be mapped.
+std::string leave_little_memory(Options &o, const Command &program);
+
 // What a platform may lack, which a case skips without: unsupported() says
 // why, or is empty where it is there. It owns what it made, so it is not
 // copied.
