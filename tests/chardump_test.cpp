@@ -14,9 +14,6 @@
 #include <string>
 #include <tuple>
 #include <utility>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 // The tests' own support: the runner, the fixtures and the checks.
 using namespace testsupport;
@@ -439,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<OwnOutput>);
 
 // Standard output is 2.txt itself, which chardump cannot open to read: it
-// has no descriptor left, or 2.txt is write-only to it (mode 0222, which
-// root reads all the same). Its "wrong!" would go into 2.txt, which is its
+// has no descriptor left, or 2.txt is write-only to it (mode 0222, with
+// root's power over modes taken away). Its "wrong!" would go into 2.txt, which is its
 // input: refused as that is, and 2.txt stays as it was.
 struct OwnUnopened {
     const char *name;
@@ -472,9 +469,8 @@ TEST_P(UnopenedOwnOutput, RefusedAndUnchanged) {
         if (!unsupported.empty()) {
             GTEST_SKIP() << unsupported;
         }
-    } else if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file of mode 0222 all the same";
     } else {
+        o.bound_by_modes = true;
         std::filesystem::permissions(f.file, std::filesystem::perms::owner_write |
                                                  std::filesystem::perms::group_write |
                                                  std::filesystem::perms::others_write);

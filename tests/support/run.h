@@ -133,6 +133,9 @@ struct Options {
     // Changes to the environment: "NAME=value" sets NAME, a lone "NAME" removes it.
     std::vector<std::string> env;
     Fault fault = Fault::none;
+    // The files' modes bind the program even where it runs as root (Linux:
+    // without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH).
+    bool bound_by_modes = false;
     // A signal may end the program without failing the test.
     bool signal_expected = false;
     // How long the program may run before it is killed and the test fails.
