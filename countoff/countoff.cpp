@@ -264,31 +264,40 @@ static std::string_view cut(std::string_view &rest, char mark) {
     return part;
 }
 
+// A code set as glibc normalises it, in normal: ".utf8", ".iso88591".
+static std::string_view normalised(std::string_view codeset, char (&normal)[64]) {
+    if (codeset.empty()) {
+        return codeset;
+    }
+    char alnum[48];
+    std::size_t n = 0;
+    for (char c : codeset) {
+        if (std::isalnum(static_cast<unsigned char>(c)) && n < sizeof alnum - 1) {
+            alnum[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    alnum[n] = '\0';
+    const bool digits = n > 0 && std::strspn(alnum, "0123456789") == n;
+    const int length = std::snprintf(normal, sizeof normal, digits ? ".iso%s" : ".%s", alnum);
+    return {normal, static_cast<std::size_t>(std::max(length, 0))};
+}
+
 static void spellings(std::string_view locale, Names &names) {
     const std::string_view modifier = cut(locale, '@'), codeset = cut(locale, '.'),
                            territory = cut(locale, '_');
-    char normal[64] = ".";
-    std::size_t n = 1;
-    for (char c : codeset) {
-        if (std::isalnum(static_cast<unsigned char>(c)) && n < sizeof normal - 4) {
-            normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char normal[64];
+    const std::string_view parts[4][2] = {
+        {"", territory}, {"", codeset}, {"", normalised(codeset, normal)}, {"", modifier}};
+    for (int mask = 0; mask < 16; mask++) {
+        const auto part = [&](int i) { return parts[i][(mask >> i) & 1]; };
+        if ((mask & 6) == 6) {
+            continue; // one code set at a time
         }
-    }
-    if (std::strspn(normal + 1, "0123456789") == n - 1 && n > 1) {
-        std::memmove(normal + 4, normal + 1, n - 1);
-        std::memcpy(normal + 1, "iso", 3);
-        n += 3;
-    }
-    const std::string_view codesets[] = {codeset, std::string_view(normal, n)};
-    for (int mask = 0; mask < 8; mask++) {
-        for (const std::string_view c : codesets) {
-            const std::string_view t = mask & 1 ? territory : "", m = mask & 4 ? modifier : "";
-            const std::string_view code = mask & 2 ? c : "";
-            std::snprintf(names.name[names.count++], sizeof names.name[0], "%.*s%.*s%.*s%.*s",
-                          static_cast<int>(locale.size()), locale.data(),
-                          static_cast<int>(t.size()), t.data(), static_cast<int>(code.size()),
-                          code.data(), static_cast<int>(m.size()), m.data());
-        }
+        const std::string_view t = part(0), c = part(1).empty() ? part(2) : part(1), m = part(3);
+        std::snprintf(names.name[names.count++], sizeof names.name[0], "%.*s%.*s%.*s%.*s",
+                      static_cast<int>(locale.size()), locale.data(), static_cast<int>(t.size()),
+                      t.data(), static_cast<int>(c.size()), c.data(), static_cast<int>(m.size()),
+                      m.data());
     }
 }
 
@@ -316,6 +325,15 @@ static bool in_folders(const Names &names) {
     return false;
 }
 
+static bool listed(const char *name, const Names &names) {
+    for (int i = 0; i < names.count; i++) {
+        if (std::strcmp(name, names.name[i]) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the string table of glibc's locale archive, length bytes at
 // offset in fd, holds one of names: 1, 0, or -1 where it cannot be read.
 static int in_strings(int fd, std::uint32_t offset, std::uint32_t length, const Names &names) {
@@ -334,10 +352,8 @@ static int in_strings(int fd, std::uint32_t offset, std::uint32_t length, const 
                 continue;
             }
             name[std::min(n, sizeof name - 1)] = '\0';
-            for (int k = 0; k < names.count && n < sizeof name; k++) {
-                if (std::strcmp(name, names.name[k]) == 0) {
-                    return 1;
-                }
+            if (n < sizeof name && listed(name, names)) {
+                return 1;
             }
             n = 0;
         }
