@@ -254,13 +254,13 @@ static std::string_view ctype_name() {
 // alone, as "utf8"). Fixed arrays, for memory may be what is lacking.
 struct Names {
     char name[16][128];
-    int count = 0;
+    int count;
 };
 
 static std::string_view cut(std::string_view &rest, char mark) {
     const std::size_t at = std::min(rest.find(mark), rest.size());
-    const std::string_view part = rest.substr(at);
-    rest = rest.substr(0, at);
+    const std::string_view part(rest.data() + at, rest.size() - at);
+    rest = std::string_view(rest.data(), at);
     return part;
 }
 
@@ -286,6 +286,7 @@ static void spellings(std::string_view locale, Names &names) {
     const std::string_view modifier = cut(locale, '@'), codeset = cut(locale, '.'),
                            territory = cut(locale, '_');
     char normal[64];
+    names.count = 0;
     const std::string_view parts[4][2] = {
         {"", territory}, {"", codeset}, {"", normalised(codeset, normal)}, {"", modifier}};
     for (int mask = 0; mask < 16; mask++) {
@@ -310,8 +311,8 @@ static bool in_folders(const Names &names) {
     struct stat file;
     for (bool last = false; !last;) {
         const std::size_t colon = std::min(folders.find(':'), folders.size());
-        std::string_view folder = folders.substr(0, colon);
-        folders = folders.substr(std::min(colon + 1, folders.size()));
+        std::string_view folder(folders.data(), colon);
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
         last = folder.empty() && folders.empty();
         folder = last ? "/usr/lib/locale" : folder;
         for (int i = 0; i < names.count; i++) {
