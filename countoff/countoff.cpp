@@ -257,6 +257,8 @@ struct Names {
     int count;
 };
 
+// Cuts off the end of rest from mark on (nothing where there is no mark),
+// and returns it.
 static std::string_view cut(std::string_view &rest, char mark) {
     const std::size_t at = std::min(rest.find(mark), rest.size());
     const std::string_view part(rest.data() + at, rest.size() - at);
