@@ -15,6 +15,12 @@
 #include <unistd.h>
 #endif
 
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
+#endif
+
 // What follows the position on a line, by byte: a tab, the byte, its code as
 // a signed char, a tab, a line feed; each padded to 16 bytes, so that it is
 // copied with one fixed-size store. Its last byte, which the next line
@@ -53,17 +59,64 @@ constexpr std::size_t page = 65536;
 alignas(page) static unsigned char in[block];
 alignas(page) static char out[(block + 2) * line_max];
 
+// One line on standard error, "chardump: what" and ": reason" where there is
+// one, in one write: stdio would try again for ever where a write takes no
+// bytes, and a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "chardump: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    const char *p = line;
+    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
+#ifdef _WIN32
+        const long n = _write(2, p, static_cast<unsigned>(left));
+#else
+        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
+#endif
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
 static int write_error(int code) {
-    std::fprintf(stderr, "chardump: write error: %s\n", std::strerror(code));
+    complain("write error", std::strerror(code));
     return 1;
 }
 
-// The end of every run: what is still buffered goes out, then standard output
-// is closed, which is where a file system that writes late (NFS, a quota)
-// reports its failure; the first failure is the one reported.
+// The errno of the first write to standard output that failed, or 0.
+static int write_failure = 0;
+
+// Writes length bytes at text to standard output, whole, with write()
+// itself: stdio tries again for ever where a write takes no bytes (a FUSE
+// file system that is full may), and this ends there with ENOSPC, as cat
+// does. Returns whether all went out; the failure is left for finish().
+static bool put(const char *text, std::size_t length) {
+    while (length > 0 && write_failure == 0) {
+#ifdef _WIN32
+        const long n = _write(1, text, static_cast<unsigned>(length)); // in text mode, as stdout is
+#else
+        const long n = write(STDOUT_FILENO, text, length);
+#endif
+        if (n <= 0) {
+            write_failure = n == 0 ? ENOSPC : errno;
+        } else {
+            text += n;
+            length -= static_cast<std::size_t>(n);
+        }
+    }
+    return length == 0;
+}
+
+// The end of every run, once all is written: the first failed write is
+// reported, else standard output is closed, which is where a file system
+// that writes late (NFS, a quota) reports its failure.
 static int finish() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        return write_error(errno);
+    if (write_failure != 0) {
+        return write_error(write_failure);
     }
 #ifdef _WIN32
     const int closed = _close(1);
@@ -94,7 +147,7 @@ enum class Reading : std::uint8_t { all, nothing, refused };
 
 // Refuses to read 2.txt, for the reason given.
 static Reading refuse(const char *what, const char *reason) {
-    std::fprintf(stderr, "chardump: %s: %s\n", what, reason);
+    complain(what, reason);
     return Reading::refused;
 }
 
@@ -266,13 +319,12 @@ static void make_tails(Tails &tails, bool terminal) {
     }
 }
 
-// Each block's lines go out in one write, unbuffered, so a slow 2.txt (a
-// FIFO, a terminal) shows each line as its byte arrives, through a pipe too.
-// A pipe is made 1 MiB where the kernel allows it, so that a block's lines
-// fit in it whole and the next block is made while the reader copies; where
-// it does not, the pipe stays as it is. Other outputs are not asked.
+// Each block's lines go out in one write (put), unbuffered, so a slow 2.txt
+// (a FIFO, a terminal) shows each line as its byte arrives, through a pipe
+// too. A pipe is made 1 MiB where the kernel allows it, so that a block's
+// lines fit in it whole and the next block is made while the reader copies;
+// where it does not, the pipe stays as it is. Other outputs are not asked.
 static void write_directly() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
 #ifdef F_SETPIPE_SZ
     struct stat to;
     if (fstat(STDOUT_FILENO, &to) == 0 && S_ISFIFO(to.st_mode)) {
@@ -459,7 +511,7 @@ static int dump(std::FILE *fp, Reading reading, Tails &tails) {
             *o++ = '\n';
         }
         const auto length = static_cast<std::size_t>(o - out);
-        if (std::fwrite(out, 1, length, stdout) != length) {
+        if (!put(out, length)) {
             return 0; // reading on would be wasted
         }
     }
@@ -469,21 +521,36 @@ static int dump(std::FILE *fp, Reading reading, Tails &tails) {
 // 2.txt failed first, so it is the one reported: "wrong!" after the lines of
 // what was read, and the reason.
 static int wrong(int error) {
-    std::fputs("wrong!\n", stdout);
-    std::fflush(stdout);
-    std::fprintf(stderr, "chardump: 2.txt: %s\n", std::strerror(error));
+    put("wrong!\n", 7);
+    complain("2.txt", std::strerror(error));
     return 1;
+}
+
+// 2.txt could not be opened: "wrong!" and the reason, but not into 2.txt
+// itself, where standard output is 2.txt by its name and chardump may not
+// read it (write-only to this user, or no descriptor left to read it by):
+// that is refused as an output that is its input is, and 2.txt stays as it
+// was. (Windows tells the files apart by their handles only.)
+static int unopened(int error) {
+#ifndef _WIN32
+    struct stat file, to;
+    if (stat("2.txt", &file) == 0 && fstat(STDOUT_FILENO, &to) == 0 && same_file(file, to)) {
+        refuse("2.txt", "input file is output file");
+        return 1;
+    }
+#endif
+    return wrong(error);
 }
 
 int main(int argc, char **argv) {
     if (const char *text = asked(argc, argv)) {
-        std::fputs(text, stdout);
+        put(text, std::strlen(text));
         return finish();
     }
 
     std::FILE *fp = std::fopen("2.txt", "r");
     if (fp == nullptr) {
-        return wrong(errno);
+        return unopened(errno);
     }
     const Reading reading = may_read(fp);
     if (reading == Reading::refused) {

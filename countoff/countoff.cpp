@@ -12,11 +12,20 @@
 #include <windows.h>
 #else
 #include <clocale>
+#include <cstdint>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <string_view>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
 #endif
 
 // "The one left at the end is number %d": the text before the number and
@@ -31,24 +40,63 @@ static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 #endif
 
+// One line on standard error, "countoff: what" and ": reason" where there is
+// one, in one write: stdio would try again for ever where a write takes no
+// bytes, and a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "countoff: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    const char *p = line;
+    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
+#ifdef _WIN32
+        const long n = _write(2, p, static_cast<unsigned>(left));
+#else
+        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
+#endif
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
 static int write_error(int code) {
-    std::fprintf(stderr, "countoff: write error: %s\n", std::strerror(code));
+    complain("write error", std::strerror(code));
     return 1;
 }
 
-// Whether all that was written so far has gone out; if not, the failure is
-// reported.
-static int flush() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : write_error(errno);
+// What one write() took of size bytes at text, or -1.
+static long write_some(const char *text, std::size_t size) {
+#ifdef _WIN32
+    return _write(1, text, static_cast<unsigned>(size)); // in text mode, as stdout is
+#else
+    return write(STDOUT_FILENO, text, size);
+#endif
 }
 
-// The end of every run: what is still buffered goes out, then standard output
-// is closed, which is where a file system that writes late (NFS, a quota)
-// reports its failure; the first failure is the one reported.
-static int finish() {
-    if (flush() != 0) {
-        return 1;
+// Writes text to standard output at once, whole, with write() itself: stdio
+// tries again for ever where a write takes no bytes (a FUSE file system that
+// is full may), and this ends there with ENOSPC, as cat does. Returns 0, or
+// 1 once the failure is reported.
+static int put(const char *text) {
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const long n = write_some(text, left);
+        if (n <= 0) {
+            return write_error(n == 0 ? ENOSPC : errno);
+        }
+        text += n;
+        left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+// The end of every run, once all is written: standard output is closed,
+// which is where a file system that writes late (NFS, a quota) reports its
+// failure.
+static int finish() {
 #ifdef _WIN32
     const int closed = _close(1);
 #else
@@ -188,20 +236,173 @@ static bool in_code_set(const char *codeset, Line &line) {
     return done;
 }
 
+// The locale that setlocale(LC_CTYPE, "") takes: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty.
+static std::string_view ctype_name() {
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "C";
+}
+
+// The names that glibc looks a locale up by: language[_territory][.codeset]
+// [@modifier], each of the last three there or not, the code set as written
+// or normalised (letters in lower case and digits, "iso" before digits
+// alone, as "utf8"). Fixed arrays, for memory may be what is lacking.
+struct Names {
+    char name[16][128];
+    int count;
+};
+
+// Cuts off the end of rest from mark on (nothing where there is no mark),
+// and returns it.
+static std::string_view cut(std::string_view &rest, char mark) {
+    const std::size_t at = std::min(rest.find(mark), rest.size());
+    const std::string_view part(rest.data() + at, rest.size() - at);
+    rest = std::string_view(rest.data(), at);
+    return part;
+}
+
+// A code set as glibc normalises it, in normal: ".utf8", ".iso88591".
+static std::string_view normalised(std::string_view codeset, char (&normal)[64]) {
+    if (codeset.empty()) {
+        return codeset;
+    }
+    char alnum[48];
+    std::size_t n = 0;
+    for (char c : codeset) {
+        if (std::isalnum(static_cast<unsigned char>(c)) && n < sizeof alnum - 1) {
+            alnum[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    alnum[n] = '\0';
+    const bool digits = n > 0 && std::strspn(alnum, "0123456789") == n;
+    const int length = std::snprintf(normal, sizeof normal, digits ? ".iso%s" : ".%s", alnum);
+    return {normal, static_cast<std::size_t>(std::max(length, 0))};
+}
+
+static void spellings(std::string_view locale, Names &names) {
+    const std::string_view modifier = cut(locale, '@'), codeset = cut(locale, '.'),
+                           territory = cut(locale, '_');
+    char normal[64];
+    names.count = 0;
+    const std::string_view parts[4][2] = {
+        {"", territory}, {"", codeset}, {"", normalised(codeset, normal)}, {"", modifier}};
+    for (int mask = 0; mask < 16; mask++) {
+        const auto part = [&](int i) { return parts[i][(mask >> i) & 1]; };
+        if ((mask & 6) == 6) {
+            continue; // one code set at a time
+        }
+        const std::string_view t = part(0), c = part(1).empty() ? part(2) : part(1), m = part(3);
+        std::snprintf(names.name[names.count++], sizeof names.name[0], "%.*s%.*s%.*s%.*s",
+                      static_cast<int>(locale.size()), locale.data(), static_cast<int>(t.size()),
+                      t.data(), static_cast<int>(c.size()), c.data(), static_cast<int>(m.size()),
+                      m.data());
+    }
+}
+
+// Whether one of the folders that glibc reads (those of LOCPATH, then its
+// own) has the LC_CTYPE of one of names.
+static bool in_folders(const Names &names) {
+    const char *locpath = std::getenv("LOCPATH");
+    std::string_view folders = locpath != nullptr ? locpath : "";
+    static char path[4096];
+    struct stat file;
+    for (bool last = false; !last;) {
+        const std::size_t colon = std::min(folders.find(':'), folders.size());
+        std::string_view folder(folders.data(), colon);
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
+        last = folder.empty() && folders.empty();
+        folder = last ? "/usr/lib/locale" : folder;
+        for (int i = 0; i < names.count; i++) {
+            std::snprintf(path, sizeof path, "%.*s/%s/LC_CTYPE", static_cast<int>(folder.size()),
+                          folder.data(), names.name[i]);
+            if (stat(path, &file) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+static bool listed(const char *name, const Names &names) {
+    for (int i = 0; i < names.count; i++) {
+        if (std::strcmp(name, names.name[i]) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the string table of glibc's locale archive, length bytes at
+// offset in fd, holds one of names: 1, 0, or -1 where it cannot be read.
+static int in_strings(int fd, std::uint32_t offset, std::uint32_t length, const Names &names) {
+    char chunk[4096], name[128];
+    std::size_t n = 0;
+    for (std::uint32_t done = 0; done < length;) {
+        const ssize_t got = pread(fd, chunk, std::min<std::size_t>(sizeof chunk, length - done),
+                                  static_cast<off_t>(offset) + done);
+        if (got <= 0) {
+            return -1;
+        }
+        done += static_cast<std::uint32_t>(got);
+        for (ssize_t i = 0; i < got; i++) {
+            if (chunk[i] != '\0') {
+                name[std::min(n++, sizeof name - 1)] = chunk[i];
+                continue;
+            }
+            name[std::min(n, sizeof name - 1)] = '\0';
+            if (n < sizeof name && listed(name, names)) {
+                return 1;
+            }
+            n = 0;
+        }
+    }
+    return 0;
+}
+
+// Whether glibc's locale archive, which it reads where LOCPATH is not set,
+// holds one of names: 1, 0 (or there is none), or -1 where it cannot be read.
+static int in_archive(const Names &names) {
+    const int fd = open("/usr/lib/locale/locale-archive", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? 0 : -1;
+    }
+    std::uint32_t head[8]; // magic, serial, names' hash table (3), strings (3)
+    int found = -1;
+    if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+        head[0] == 0xDE020109) {
+        found = in_strings(fd, head[5], head[6], names);
+    }
+    close(fd);
+    return found;
+}
+
 // Whether the locale that setlocale could not set is not installed (or
 // cannot be one), rather than one it had no descriptor or memory to load.
-// Its errno alone does not tell: glibc 2.36 leaves EMFILE there, 2.41 ENOENT
-// for the same failed opens; so a descriptor is asked for too.
+// errno does not tell: glibc leaves ENOENT after a failed mmap as after a
+// missing file, once it has tried the other spellings of the name. So the
+// files are looked for as glibc looks for them; where the archive cannot be
+// read, the locale may be there. (A name that glibc's locale.alias turns
+// into another is taken as not installed.)
 static bool not_installed() {
     if (errno != ENOENT && errno != EINVAL) {
         return false;
     }
-    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
+    const std::string_view name = ctype_name();
+    if (name.find('/') != std::string_view::npos || name.size() >= sizeof Names().name[0] - 8) {
+        return true; // glibc takes no such name
+    }
+    static Names names;
+    spellings(name, names);
+    if (in_folders(names)) {
         return false;
     }
-    close(fd);
-    return true;
+    const char *locpath = std::getenv("LOCPATH");
+    return (locpath != nullptr && *locpath != '\0') || in_archive(names) == 0;
 }
 
 // At a terminal the line is in the terminal's code set, as the C library
@@ -240,28 +441,27 @@ static int write_result(int number) {
         line = terminal_line();
     }
 #endif
-    std::printf("%s%d%s", line.head, number, line.tail);
-    return finish();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%d%s", line.head, number, line.tail);
+    return put(text) != 0 ? 1 : finish();
 }
 
 int main(int argc, char **argv) {
     if (const char *text = asked(argc, argv)) {
-        std::fputs(text, stdout);
-        return finish();
+        return put(text) != 0 ? 1 : finish();
     }
 
-    std::printf("input n:\n");
-    if (flush() != 0) {
+    if (put("input n:\n") != 0) {
         return 1; // nobody saw the question, so no answer is read
     }
     int error;
     const int n = read_n(&error);
     if (error != 0) {
-        std::fprintf(stderr, "countoff: read error: %s\n", std::strerror(error));
+        complain("read error", std::strerror(error));
         return 1;
     }
     if (n == 0) {
-        std::fprintf(stderr, "countoff: n must be a whole number from 1 to 100\n");
+        complain("n must be a whole number from 1 to 100");
         return 1;
     }
 

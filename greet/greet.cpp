@@ -1,25 +1,107 @@
 // greet: write the greeting through the standard output stream.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
 
+// The version is the one of project() in CMakeLists.txt, which the build
+// passes in; compiled alone, without CMake, the program does not know it.
+#ifndef CONSOLETOOLS_VERSION
+#define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
+#endif
+
+// One line on standard error, "greet: what" and ": reason" where there is
+// one, in one write: stdio would try again for ever where a write takes no
+// bytes, and a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "greet: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    const char *p = line;
+    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
+#ifdef _WIN32
+        const long n = _write(2, p, static_cast<unsigned>(left));
+#else
+        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
+#endif
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
 static int write_error(int code) {
-    std::fprintf(stderr, "greet: write error: %s\n", std::strerror(code));
+    complain("write error", std::strerror(code));
     return 1;
 }
 
+// What one write() took of size bytes at text, or -1.
+static long write_some(const char *text, std::size_t size) {
+#ifdef _WIN32
+    return _write(1, text, static_cast<unsigned>(size)); // in text mode, as stdout is
+#else
+    return write(STDOUT_FILENO, text, size);
+#endif
+}
+
+// Standard output for std::cout, which keeps what is inserted until the
+// flush, as stdio did, and writes it with write() itself: stdio tries again
+// for ever where a write takes no bytes (a FUSE file system that is full
+// may), and this ends there with ENOSPC, as cat does.
+class Output : public std::streambuf {
+  public:
+    Output() {
+        setp(buffer, buffer + sizeof buffer);
+    }
+    int error = 0; // the errno of the write that failed
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        for (const char *p = pbase(); p < pptr();) {
+            const long n = write_some(p, static_cast<std::size_t>(pptr() - p));
+            if (n <= 0) {
+                error = n == 0 ? ENOSPC : errno;
+                return -1;
+            }
+            p += n;
+        }
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
+    }
+
+  private:
+    char buffer[4096];
+};
+
 // The end of every run: what is still buffered goes out, then standard output
 // is closed, which is where a file system that writes late (NFS, a quota)
-// reports its failure; the first failure is the one reported.
-static int finish() {
-    if (!std::cout.flush()) { // synchronised with stdio, so stdout's buffer is flushed too
-        return write_error(errno);
+// reports its failure; the first failure is the one reported. The stream
+// lets go of output, which ends with main, before the flush at exit.
+static int finish(Output &output) {
+    const bool flushed = static_cast<bool>(std::cout.flush());
+    std::cout.rdbuf(nullptr);
+    if (!flushed) {
+        return write_error(output.error);
     }
 #ifdef _WIN32
     const int closed = _close(1);
@@ -46,11 +128,13 @@ static const char *asked(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
+    Output output;
+    std::cout.rdbuf(&output);
     if (const char *text = asked(argc, argv)) {
         std::cout << text;
-        return finish();
+        return finish(output);
     }
 
     std::cout << "hello\n";
-    return finish();
+    return finish(output);
 }

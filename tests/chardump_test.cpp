@@ -435,6 +435,63 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnOutput{"ReadWriteEmpty", Output::read_write, false, "", false}),
     case_name<OwnOutput>);
 
+// Standard output is 2.txt itself, which chardump cannot open to read: it
+// has no descriptor left, or 2.txt is write-only to it (mode 0222, with
+// root's power over modes taken away). Its "wrong!" would go into 2.txt, which is its
+// input: refused as that is, and 2.txt stays as it was.
+struct OwnUnopened {
+    const char *name;
+    Output output;
+    bool no_descriptors; // else write-only
+};
+
+void PrintTo(const OwnUnopened &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class UnopenedOwnOutput : public testing::TestWithParam<OwnUnopened> {};
+
+TEST_P(UnopenedOwnOutput, RefusedAndUnchanged) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows chardump tells its input from its output by handles only";
+#else
+    const OwnUnopened &c = GetParam();
+    const Folder f;
+    const std::string content = "ABCDEFGHIJ";
+    testsupport::write_file(f.file, content);
+    Options o;
+    o.dir = f.dir.path();
+    o.output = c.output;
+    o.output_file = f.file;
+    o.output_limit = 4096;
+    if (c.no_descriptors) {
+        const std::string unsupported = testsupport::use_up_descriptors(o, tested);
+        if (!unsupported.empty()) {
+            GTEST_SKIP() << unsupported;
+        }
+    } else {
+        o.bound_by_modes = true;
+        std::filesystem::permissions(f.file, std::filesystem::perms::owner_write |
+                                                 std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write);
+    }
+    auto r = run(tested, o);
+    if (c.no_descriptors && r.err.find("cannot be preloaded") != std::string::npos) {
+        GTEST_SKIP() << "the programs are not of this machine's kind: " << r.err;
+    }
+    std::filesystem::permissions(f.file, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(same_text(testsupport::read_file(f.file), content));
+    EXPECT_TRUE(same_text(r.err, refusal));
+    EXPECT_EQ(r.status, 1);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, UnopenedOwnOutput,
+                         testing::Values(OwnUnopened{"NoDescriptorLeft", Output::read_write, true},
+                                         OwnUnopened{"WriteOnly", Output::appended, false}),
+                         case_name<OwnUnopened>);
+
 // Standard output is 2.txt itself, and 2.txt is no regular file. A FIFO, or
 // the pipe that 2.txt -> /dev/stdout opens, never has bytes by its size but
 // would give back each line written: refused at once, with nothing read or

@@ -1,4 +1,5 @@
 #include "check.h"
+#include "fixtures.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
 // for the tests. The C locale, by any of the names of its code set, and one
 // that is not there, mean UTF-8. A locale that is there but cannot be loaded,
-// for want of descriptors, has no code set that is known, and keeps GBK.
+// for want of descriptors or memory, has no code set that is known, and
+// keeps GBK.
 enum class Line : std::uint8_t { gbk, utf8, euc_jp };
 
 struct Shown {
@@ -197,6 +199,7 @@ struct Shown {
     std::vector<std::string> env;
     Line line;
     bool no_descriptors = false; // the program may open none of its own
+    bool little_memory = false;  // nor map a locale
 };
 
 void PrintTo(const Shown &c, std::ostream *os) {
@@ -254,24 +257,17 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     o.output = GetParam().output;
     o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
-    if (GetParam().no_descriptors) {
-        if (!tested.runner.empty()) {
-            GTEST_SKIP() << "the programs run through " << tested.runner[0]
-                         << ", and the library is built for this machine, not for theirs";
+    if (GetParam().no_descriptors || GetParam().little_memory) {
+        const std::string unsupported = GetParam().little_memory
+                                            ? testsupport::leave_little_memory(o, tested)
+                                            : testsupport::use_up_descriptors(o, tested);
+        if (!unsupported.empty()) {
+            GTEST_SKIP() << unsupported;
         }
-#ifdef NO_DESCRIPTORS
-        // Where the programs are built with the sanitizers, the library comes
-        // before theirs, and no descriptor is left for the leak check.
-        // ld.so splits LD_PRELOAD at spaces, which the build folder's path
-        // may have: the library goes by its name, found in its folder.
-        const std::filesystem::path library = NO_DESCRIPTORS;
-        o.env.push_back("LD_PRELOAD=" + library.filename().string());
-        o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
-        o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-#endif
     }
     auto r = run(tested, o);
-    if (GetParam().no_descriptors && r.err.find("cannot be preloaded") != std::string::npos) {
+    if ((GetParam().no_descriptors || GetParam().little_memory) &&
+        r.err.find("cannot be preloaded") != std::string::npos) {
         GTEST_SKIP() << "the programs are not of this machine's kind: " << r.err;
     }
     const std::string lines[] = {
@@ -309,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, true},
         Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, true},
         Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::gbk, true},
+        Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, false, true},
+        Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, false, true},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
         Shown{"PipeEucJp", Output::pipe, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk}),
     case_name<Shown>);

@@ -184,6 +184,31 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingOutput,
                                           testing::Values(Output::full, Output::closed)),
                          cell_name<Output>);
 
+// An output that takes no bytes, where each write returns 0 (a full FUSE
+// file system may do that): the C library's stdio would try again for ever,
+// and each program ends as cat does, with one line and status 1.
+class OutputTakesNothing : public testing::TestWithParam<Program> {};
+
+TEST_P(OutputTakesNothing, EndsWithNoSpaceLeft) {
+    const std::string unsupported = testsupport::fault_unsupported(Fault::write_output_nothing);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    Options o;
+    o.fault = Fault::write_output_nothing;
+    auto r = run(GetParam(), o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(same_text(r.out, ""));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, GetParam().name + std::string(": write error: "),
+                                           ENOSPC));
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OutputTakesNothing, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<Program> &p) {
+                             return std::string(p.param.name);
+                         });
+
 // When the reader of the output has gone (as with head), SIGPIPE ends each
 // program on Linux, as it ends other Unix tools, without a message, and a
 // shell shows status 141; Windows, which has no signals, reports the write

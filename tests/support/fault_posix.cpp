@@ -34,7 +34,7 @@ namespace {
 // descriptor 1, on one kind of system call (an audit architecture).
 struct Calls {
     std::uint32_t arch;
-    std::vector<int> close, stat;
+    std::vector<int> close, stat, write;
 };
 
 const std::vector<Calls> &fault_calls() {
@@ -57,11 +57,12 @@ const std::vector<Calls> &fault_calls() {
 #ifdef SYS_statx
              SYS_statx,
 #endif
-         }},
+         },
+         {SYS_write, SYS_writev}},
 #if defined(__x86_64__) && !defined(__ILP32__)
         // The i386 programs that this machine runs itself, by i386's numbers
-        // (close, fstat, fstat64, fstatat64, statx).
-        {AUDIT_ARCH_I386, {6}, {108, 197, 300, 383}},
+        // (close, fstat, fstat64, fstatat64, statx, write, writev).
+        {AUDIT_ARCH_I386, {6}, {108, 197, 300, 383}, {4, 146}},
 #endif
     };
     return calls;
@@ -149,6 +150,9 @@ FaultFilter fault_filter(Fault fault) {
         break;
     case Fault::stat_output_ebadf:
         filter.code = calls_filter(&Calls::stat, EBADF);
+        break;
+    case Fault::write_output_nothing: // an errno of 0 is a return of 0
+        filter.code = calls_filter(&Calls::write, 0);
         break;
     }
     return filter;

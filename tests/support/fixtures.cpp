@@ -23,6 +23,46 @@
 
 namespace testsupport {
 
+namespace {
+
+// Has the program that o runs load the library at path first, or says why not.
+std::string preload(Options &o, const Command &program, const char *path) {
+    if (!program.runner.empty()) {
+        return "the programs run through " + program.runner[0] +
+               ", and the library is built for this machine, not for theirs";
+    }
+    if (path == nullptr) {
+        return "no such library here";
+    }
+    // Where the programs are built with the sanitizers, the library comes
+    // before theirs, and no descriptor is left for the leak check. ld.so
+    // splits LD_PRELOAD at spaces, which the build folder's path may have:
+    // the library goes by its name, found in its folder.
+    const std::filesystem::path library = path;
+    o.env.push_back("LD_PRELOAD=" + library.filename().string());
+    o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
+    o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    return "";
+}
+
+} // namespace
+
+std::string use_up_descriptors(Options &o, const Command &program) {
+#ifdef NO_DESCRIPTORS
+    return preload(o, program, NO_DESCRIPTORS);
+#else
+    return preload(o, program, nullptr);
+#endif
+}
+
+std::string leave_little_memory(Options &o, const Command &program) {
+#ifdef LITTLE_MEMORY
+    return preload(o, program, LITTLE_MEMORY);
+#else
+    return preload(o, program, nullptr);
+#endif
+}
+
 TempDir::TempDir() {
     std::random_device random;
     const auto base = std::filesystem::temp_directory_path();

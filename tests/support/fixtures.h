@@ -1,6 +1,8 @@
 // Files and folders for the tests to run programs in.
 #pragma once
 
+#include "run.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -41,6 +43,15 @@ bool link_endless(const std::filesystem::path &path);
 // Return false where the platform has no such file.
 bool make_link(const std::filesystem::path &target, const std::filesystem::path &path);
 bool make_fifo(const std::filesystem::path &path);
+
+// Has the program that o runs load, before it starts, a library that leaves
+// it no descriptor to open (no_descriptors.cpp), so that each open of its
+// own fails with EMFILE. Returns why it cannot be done here, or empty.
+std::string use_up_descriptors(Options &o, const Command &program);
+
+// The same with a library that leaves it 64 KiB of address space more than it
+// has once loaded (little_memory.cpp), so that a locale cannot be mapped.
+std::string leave_little_memory(Options &o, const Command &program);
 
 // What a platform may lack, which a case skips without: unsupported() says
 // why, or is empty where it is there. It owns what it made, so it is not

@@ -100,10 +100,17 @@ inline std::chrono::milliseconds default_time_limit() {
 // standard output with EIO, after every write has succeeded, as NFS or a FUSE
 // file system may fail it; the fstat of standard output with EIO; or that
 // fstat with EBADF, which the kernel gives only for a closed descriptor, while
-// standard output is open. On Linux a seccomp filter in the child does it
+// standard output is open; or each write to standard output take no bytes
+// (return 0), as a full FUSE file system may. On Linux a seccomp filter in the child does it
 // (fault_posix.cpp), where the runner has one for the machine and the kernel
 // takes it (qemu-user does not).
-enum class Fault : std::uint8_t { none, close_output, stat_output, stat_output_ebadf };
+enum class Fault : std::uint8_t {
+    none,
+    close_output,
+    stat_output,
+    stat_output_ebadf,
+    write_output_nothing
+};
 
 // Why the runner cannot make fault here, or empty where it can.
 std::string fault_unsupported(Fault fault);
@@ -126,6 +133,9 @@ struct Options {
     // Changes to the environment: "NAME=value" sets NAME, a lone "NAME" removes it.
     std::vector<std::string> env;
     Fault fault = Fault::none;
+    // The files' modes bind the program even where it runs as root (Linux:
+    // without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH).
+    bool bound_by_modes = false;
     // A signal may end the program without failing the test.
     bool signal_expected = false;
     // How long the program may run before it is killed and the test fails.

@@ -17,6 +17,10 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <system_error>
 #include <termios.h>
@@ -174,6 +178,15 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     if (*dir != '\0' && chdir(dir) != 0) {
         return "chdir";
     }
+#ifdef __linux__
+    // Root's power over any file's mode goes from what the program may
+    // have; the kernel gives root's program only what is left.
+    if (options.bound_by_modes && geteuid() == 0 &&
+        (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+        return "dropping CAP_DAC_OVERRIDE";
+    }
+#endif
     const int in = options.unreadable_input ? open("/dev/null", O_WRONLY) : s.in[0];
     if (in < 0 || dup2(in, 0) < 0 || dup2(s.err[1], 2) < 0) {
         return "standard input or error";
