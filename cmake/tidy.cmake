@@ -33,8 +33,9 @@ foreach(processor i686 x86_64)
   if(failed)
     message(FATAL_ERROR "the ${processor} Windows build, for clang-tidy, does not configure:\n${out}")
   endif()
-  # The MinGW-w64 compiler's own C++ headers, which clang does not find by itself.
-  execute_process(COMMAND ${mingw_compiler} -xc++ -E -v - INPUT_FILE /dev/null
+  # The MinGW-w64 compiler's own C++ headers, which clang does not find by
+  # itself, from its list that it translates in other locales.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${mingw_compiler} -xc++ -E -v - INPUT_FILE /dev/null
     OUTPUT_QUIET ERROR_VARIABLE search)
   string(REGEX MATCHALL "\n [^\n]*/c\\+\\+[^\n]*" headers "${search}")
   list(TRANSFORM headers STRIP)

@@ -9,6 +9,12 @@
 set -euo pipefail
 check=$1 build=$2
 shift 2
+# The tools' output read here (readelf, objdump, dpkg, lintian, tar...) is
+# translated in other locales: it is read in the C locale. The suite on the
+# packaged programs runs in the caller's, as the suite itself does.
+callers_locale=(env -u LC_ALL)
+[ -z "${LC_ALL+set}" ] || callers_locale=(env "LC_ALL=$LC_ALL")
+export LC_ALL=C
 
 # Both say why on standard error, which a command substitution leaves alone.
 skip() {
@@ -227,7 +233,7 @@ check_suite() {
     unpack_deb
     dir=$work/deb/usr/bin
   fi
-  CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package --output-on-failure \
+  "${callers_locale[@]}" CONSOLETOOLS_PROGRAMS="$dir" "$ctest" --test-dir "$build" -LE package --output-on-failure \
     --no-tests=error "$@"
 }
 
