@@ -42,6 +42,10 @@ made() {
   [ ${#files[@]} = 1 ] || fail "more than one $1 in $build: ${files[*]}"
   echo "${files[0]}"
 }
+# Scratch files in TMPDIR's folder, or in /tmp where it names none.
+if [ ! -d "${TMPDIR:-/tmp}" ] || [ ! -w "${TMPDIR:-/tmp}" ]; then
+  export TMPDIR=/tmp
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
