@@ -54,7 +54,7 @@ foreach(processor i686 x86_64)
     string(MAKE_C_IDENTIFIER ${name} stamp)
     set(stamp ${dir}/tidy/${stamp}.done)
     add_custom_command(OUTPUT ${stamp}
-      COMMAND ${CMAKE_CXX_CLANG_TIDY} -p ${dir} --extra-arg=--target=${triplet} --extra-arg=-nostdinc++
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet.sh ${CMAKE_CXX_CLANG_TIDY} -p ${dir} --extra-arg=--target=${triplet} --extra-arg=-nostdinc++
         ${headers} --extra-arg=-Wno-unknown-warning-option ${source}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${source} ${project_headers} ${PROJECT_SOURCE_DIR}/.clang-tidy
