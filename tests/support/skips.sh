@@ -4,7 +4,11 @@
 # case is skipped as ctest tells it: GoogleTest's "[  SKIPPED ]" (the reason
 # is the line after "FILE:LINE: Skipped") or a line that starts "SKIP: ".
 #   usage: sh skips.sh LastTest.log
-[ -f "$1" ] || exit 0
+# ctest writes this run's log as LastTest.log.tmp, and names it LastTest.log
+# after this runs: the log of the run before.
+log=$1
+[ ! -f "$log.tmp" ] || log=$log.tmp
+[ -f "$log" ] || exit 0
 exec awk '
   /^[0-9]+\/[0-9]+ Testing: / {
     name = $0
@@ -23,4 +27,4 @@ exec awk '
   /: Skipped$/ { next_is_reason = 1 }
   /^\[  SKIPPED \] / { skipped = 1 }
   /^SKIP: / { skipped = 1; if (reason == "") reason = substr($0, 7) }
-' "$1"
+' "$log"
