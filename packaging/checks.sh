@@ -237,7 +237,11 @@ check_suite() {
     unpack_deb
     dir=$work/deb/usr/bin
   fi
-  "${callers_locale[@]}" CONSOLETOOLS_PROGRAMS="$dir" "$ctest" --test-dir "$build" -LE package --output-on-failure \
+  # Run from a folder of its own, whose tests are the build's, so that its
+  # log (Testing/) is not the one of the ctest that runs this check.
+  mkdir "$work/suite"
+  printf 'subdirs("%s")\n' "$build" >"$work/suite/CTestTestfile.cmake"
+  "${callers_locale[@]}" CONSOLETOOLS_PROGRAMS="$dir" "$ctest" --test-dir "$work/suite" -LE package --output-on-failure \
     --no-tests=error "$@"
 }
 
