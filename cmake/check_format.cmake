@@ -6,7 +6,10 @@
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(top ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 if(NOT CLANG_FORMAT)
-  find_program(CLANG_FORMAT clang-format REQUIRED)
+  find_program(CLANG_FORMAT clang-format)
+  if(NOT CLANG_FORMAT)
+    message(FATAL_ERROR "no clang-format to check with: install the Debian package clang-format")
+  endif()
 endif()
 # The sources stand one or two folders down (countoff/, tests/support/, ...);
 # build folders hold theirs deeper.

@@ -49,9 +49,19 @@ endif()
 
 # A folder's path may have spaces and most other characters, but CMake takes
 # no "#" or '"' in a build's paths, splits them at ";", and CPack reads "[" and
-# "]" as a pattern, which packs nothing: such a path stops here, with why.
+# "]" as a pattern, which packs nothing: such a path stops here, with whose
+# path it is. CMake writes the cache even so, and a cache it finds moved
+# (the clone renamed) it refuses: the message says to delete it.
 foreach(dir IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
   if(dir MATCHES "[#\";]|\\[|\\]")
-    message(FATAL_ERROR "${dir}: CMake and CPack cannot build in a folder whose path has # \" ; [ or ]: clone or build elsewhere")
+    if(dir STREQUAL CMAKE_SOURCE_DIR)
+      set(whose "the clone's path")
+      set(remedy "move the clone to a path without them")
+    else()
+      set(whose "the build folder's path")
+      set(remedy "build in a folder without them")
+    endif()
+    message(FATAL_ERROR "${dir}: ${whose} has # \" ; [ or ], which CMake and CPack cannot build in: "
+      "${remedy}, and delete ${CMAKE_BINARY_DIR}/CMakeCache.txt, which this try leaves")
   endif()
 endforeach()

@@ -25,7 +25,7 @@ endif()
 
 # The target's facts, as dpkg-architecture gives them.
 foreach(fact GNU_TYPE GNU_CPU)
-  execute_process(COMMAND dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
     OUTPUT_VARIABLE ${fact} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(failed OR NOT ${fact})
     message(FATAL_ERROR "dpkg-architecture (Debian package dpkg-dev) gives no DEB_HOST_${fact} for ${CONSOLETOOLS_DEB_ARCH}")
@@ -69,7 +69,7 @@ else()
   find_program(QEMU_PROGRAM ${qemu})
   if(NOT QEMU_PROGRAM)
     set(named "${qemu}, the program that the line \"${line}\" of cmake/debian-targets.txt names${by}")
-    execute_process(COMMAND dpkg-query -W -f=\${db:Status-Status} qemu-user OUTPUT_VARIABLE status ERROR_QUIET)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-query -W -f=\${db:Status-Status} qemu-user OUTPUT_VARIABLE status ERROR_QUIET)
     if(status STREQUAL "installed")
       message(FATAL_ERROR "no ${named}, although qemu-user is installed: give qemu=PROGRAM on that line, one of qemu-user's programs")
     endif()

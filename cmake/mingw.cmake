@@ -14,14 +14,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/find_root.cmake)
 # Static, so that each .exe needs no DLL beside it but the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests and their discovery run the .exe files under Wine, with a prefix and
-# a runtime folder of the build folder's own (so that it neither needs nor
-# touches the user's), without Wine's messages or menu entries. Debian's
+# Tests and their discovery run the .exe files under Wine, with a prefix, a
+# runtime folder and a cache folder (fontconfig's, which Wine's first start
+# writes) of the build folder's own (so that it neither needs nor touches
+# the user's), without Wine's messages or menu entries. Debian's
 # wineserver keeps its folder in TMPDIR, and leaves it there: the runtime
 # folder too. Building the .exe files alone needs no Wine.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime
+    XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/wine-cache
     TMPDIR=${CMAKE_BINARY_DIR}/wine-runtime ${WINE_PROGRAM})
 endif()

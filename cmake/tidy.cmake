@@ -34,8 +34,9 @@ foreach(processor i686 x86_64)
   if(failed)
     message(FATAL_ERROR "the ${processor} Windows build, for clang-tidy, does not configure:\n${out}")
   endif()
-  # The MinGW-w64 compiler's own C++ headers, which clang does not find by itself.
-  execute_process(COMMAND ${mingw_compiler} -xc++ -E -v - INPUT_FILE /dev/null
+  # The MinGW-w64 compiler's own C++ headers, which clang does not find by
+  # itself, from its list that it translates in other locales.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${mingw_compiler} -xc++ -E -v - INPUT_FILE /dev/null
     OUTPUT_QUIET ERROR_VARIABLE search)
   string(REGEX MATCHALL "\n [^\n]*/c\\+\\+[^\n]*" headers "${search}")
   list(TRANSFORM headers STRIP)
@@ -54,7 +55,7 @@ foreach(processor i686 x86_64)
     string(MAKE_C_IDENTIFIER ${name} stamp)
     set(stamp ${dir}/tidy/${stamp}.done)
     add_custom_command(OUTPUT ${stamp}
-      COMMAND ${CMAKE_CXX_CLANG_TIDY} -p ${dir} --extra-arg=--target=${triplet} --extra-arg=-nostdinc++
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet.sh ${CMAKE_CXX_CLANG_TIDY} -p ${dir} --extra-arg=--target=${triplet} --extra-arg=-nostdinc++
         ${headers} --extra-arg=-Wno-unknown-warning-option ${source}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${source} ${project_headers} ${PROJECT_SOURCE_DIR}/.clang-tidy

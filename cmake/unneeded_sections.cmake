@@ -3,7 +3,7 @@
 # .note (which some assemblers, hppa's, write into every object), where they
 # are present and not loaded: a loaded section is part of the program.
 #   cmake -DOBJCOPY=PATH -DREADELF=PATH -DPROGRAM=PATH -P unneeded_sections.cmake
-execute_process(COMMAND ${READELF} -SW ${PROGRAM} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${READELF} -SW ${PROGRAM} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${READELF} cannot read the sections of ${PROGRAM}")
 endif()

@@ -1,5 +1,13 @@
 # Run by cpack before each generator packs.
 
+# Whatever the builder's locale, the tools' output read here (dpkg-shlibdeps'
+# warnings) is untranslated, and the archiving reads the folders' names as
+# UTF-8: CPack's libarchive, in the C locale, cannot lstat a file whose path
+# has a letter outside ASCII (a clone in "café"). C.UTF-8 is in every Debian
+# C library; the packages' bytes are the same in any locale.
+set(ENV{LC_ALL} C.UTF-8)
+unset(ENV{LANGUAGE})
+
 # The packages' file times come from
 # SOURCE_DATE_EPOCH, so that the same sources give the same bytes. One already
 # in the environment wins; otherwise it is the time of the last commit, or,

@@ -53,7 +53,7 @@ if(WIN32)
 else()
   set(arch ${CONSOLETOOLS_DEB_ARCH})
   if(NOT arch)
-    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-architecture OUTPUT_VARIABLE arch
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")

@@ -9,6 +9,12 @@
 set -euo pipefail
 check=$1 build=$2
 shift 2
+# The tools' output read here (readelf, objdump, dpkg, lintian, tar...) is
+# translated in other locales: it is read in the C locale. The suite on the
+# packaged programs runs in the caller's, as the suite itself does.
+callers_locale=(env -u LC_ALL)
+[ -z "${LC_ALL+set}" ] || callers_locale=(env "LC_ALL=$LC_ALL")
+export LC_ALL=C
 
 # Both say why on standard error, which a command substitution leaves alone.
 skip() {
@@ -36,6 +42,10 @@ made() {
   [ ${#files[@]} = 1 ] || fail "more than one $1 in $build: ${files[*]}"
   echo "${files[0]}"
 }
+# Scratch files in TMPDIR's folder, or in /tmp where it names none.
+if [ ! -d "${TMPDIR:-/tmp}" ] || [ ! -w "${TMPDIR:-/tmp}" ]; then
+  export TMPDIR=/tmp
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -227,7 +237,11 @@ check_suite() {
     unpack_deb
     dir=$work/deb/usr/bin
   fi
-  CONSOLETOOLS_PROGRAMS=$dir "$ctest" --test-dir "$build" -LE package --output-on-failure \
+  # Run from a folder of its own, whose tests are the build's, so that its
+  # log (Testing/) is not the one of the ctest that runs this check.
+  mkdir "$work/suite"
+  printf 'subdirs("%s")\n' "$build" >"$work/suite/CTestTestfile.cmake"
+  "${callers_locale[@]}" CONSOLETOOLS_PROGRAMS="$dir" "$ctest" --test-dir "$work/suite" -LE package --output-on-failure \
     --no-tests=error "$@"
 }
 

@@ -6,7 +6,7 @@
 # holds it (libc6; alpha's libc6.1), as dpkg knows it: the .deb's glibc floor
 # is that package's, and the checks read the library's machine and segments.
 function(c_library)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_CXX_COMPILER} -print-file-name=libc.so
     OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   # Most often a linker script, whose GROUP names the library first.
   file(READ ${library} magic LIMIT 4 HEX)
@@ -20,7 +20,7 @@ function(c_library)
   # dpkg knows it by the path it installed (/lib/..., or /usr/lib/... where
   # /usr is merged), and a cross toolchain's as NAME-ARCH-cross.
   file(REAL_PATH ${library} real)
-  execute_process(COMMAND dpkg-query -S ${library} ${real}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-query -S ${library} ${real}
     OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   string(REGEX MATCH "^[^:,\n]+" package "${package}")
   if(CONSOLETOOLS_DEB_ARCH)

@@ -15,7 +15,7 @@ string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/page.cmake)
 foreach(program IN LISTS PROGRAMS)
   versioned_page(${SOURCE_DIR}/${program}/${program}.1 ${OUTPUT}.${program}.1 ${VERSION})
-  execute_process(COMMAND ${MANDOC} -T ascii -O width=76 ${OUTPUT}.${program}.1
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${MANDOC} -T ascii -O width=76 ${OUTPUT}.${program}.1
     OUTPUT_VARIABLE page RESULT_VARIABLE failed)
   file(REMOVE ${OUTPUT}.${program}.1)
   if(failed)

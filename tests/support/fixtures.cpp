@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -62,10 +63,25 @@ std::string leave_little_memory(Options &o, const Command &program) {
     return preload(o, program, nullptr);
 #endif
 }
+#ifdef _WIN32
+std::filesystem::path scratch_base() {
+    return std::filesystem::temp_directory_path();
+}
+#else
+std::filesystem::path scratch_base() {
+    const char *named = std::getenv("TMPDIR");
+    struct stat folder {};
+    if (named != nullptr && *named != '\0' && stat(named, &folder) == 0 &&
+        S_ISDIR(folder.st_mode) && access(named, W_OK | X_OK) == 0) {
+        return named;
+    }
+    return "/tmp";
+}
+#endif
 
 TempDir::TempDir() {
     std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
+    const auto base = scratch_base();
     do {
         path_ = base / ("consoletools-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));

@@ -26,6 +26,11 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Where the cases make their scratch files: TMPDIR's folder, or /tmp where
+// TMPDIR names none that can be written, as a compiler does. (Each case
+// failed on its own with a TMPDIR that was not there.)
+std::filesystem::path scratch_base();
+
 // Makes path a file that holds bytes.
 void write_file(const std::filesystem::path &path, const std::string &bytes);
 

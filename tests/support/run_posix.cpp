@@ -3,6 +3,7 @@
 // Output, the exchange of input and output over one poll loop, and the end
 // (status, signal, set-up failure, limits).
 #include "fault.h"
+#include "fixtures.h" // scratch_base
 #include "runner.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ Streams open_streams(const Options &options) {
     }
     if (options.output == Output::limited) {
         // A file that may grow only so far; it is read back at the end.
-        std::string name =
-            (std::filesystem::temp_directory_path() / "consoletools-out-XXXXXX").string();
+        std::string name = (scratch_base() / "consoletools-out-XXXXXX").string();
         s.file = mkostemp(name.data(), O_CLOEXEC);
         if (s.file < 0) {
             fail("mkostemp");

@@ -8,9 +8,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(wine_half /usr/lib/wine/wine)
     set(wine_package wine32:i386)
-    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE wine_machine
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-architecture OUTPUT_VARIABLE wine_machine
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE wine_foreign
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-foreign-architectures OUTPUT_VARIABLE wine_foreign
       ERROR_QUIET)
     if(wine_machine STREQUAL "amd64" AND NOT wine_foreign MATCHES "(^|\n)i386(\n|$)")
       # dpkg installs packages of another architecture once it is told of it.
