@@ -74,16 +74,17 @@ check_rpmlint() {
 
 # rpm_install ARCH VERSION RUNNER PROGRAM...: installed by rpm without root
 # into a scratch folder (its own database, /usr moved there, no dependencies
-# asked of that empty database, another machine's package allowed), where the
-# folders that the system owns are there already; each PROGRAM runs from
-# there (through RUNNER, the |-separated command that runs this build's
-# programs where they are foreign: "-" for none, "norun" where nothing here
-# runs them); removed, it
-# leaves the folder as it found it, and the database without a package.
+# asked of that empty database, and another machine's package allowed only
+# where the programs are foreign, so that a native one must be this
+# machine's), where the folders that the system owns are there already; each
+# PROGRAM runs from there (through RUNNER, the |-separated command that runs
+# this build's foreign programs: "-" for none, "norun" where nothing here
+# runs them); removed, it leaves the folder as it found it, and the database
+# without a package.
 check_rpm_install() {
-  local arch=$1 version=$2 run=yes runner=() root=$work/root db=$work/db dump path before after program out
+  local arch=$1 version=$2 run=yes runner=() foreign=(--ignorearch) root=$work/root db=$work/db dump path before after program out
   case $3 in
-  -) ;;
+  -) foreign=() ;;
   norun) run='' ;;
   *) IFS='|' read -ra runner <<<"$3" ;;
   esac
@@ -98,7 +99,7 @@ check_rpm_install() {
   rpm_do() {
     out=$(rpm --dbpath "$db" "$@" 2>&1) || fail "rpm $*: $out"
   }
-  rpm_do --install --nodeps --ignorearch --relocate "/usr=$root/usr" "$rpm"
+  rpm_do --install --nodeps "${foreign[@]}" --relocate "/usr=$root/usr" "$rpm"
   for program in "$@"; do
     test -x "$root/usr/bin/$program" || fail "$rpm: installed no /usr/bin/$program"
     [ -n "$run" ] || continue
