@@ -89,3 +89,36 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     endif()
   endforeach()
 endif()
+
+# rpmbuild cannot work in a folder whose path has a space (its _topdir is
+# split at spaces), and CPack refuses one: the .rpm is then made through a
+# link to the build folder from the temporary folder, named by the build
+# folder and the account, so that each build reuses its own. Removing it
+# would have to wait for cpack to copy the package through it, after the last
+# script it runs: the account's links to folders that are gone are removed
+# here instead.
+if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
+  set(base "$ENV{TMPDIR}")
+  if(base STREQUAL "" OR base MATCHES " ")
+    set(base /tmp)
+  endif()
+  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(GLOB links "${base}/consoletools-rpm-${user}-*")
+  foreach(link IN LISTS links)
+    if(IS_SYMLINK "${link}" AND NOT EXISTS "${link}")
+      file(REMOVE "${link}")
+    endif()
+  endforeach()
+  string(MD5 name "${CPACK_PACKAGE_DIRECTORY}")
+  set(link "${base}/consoletools-rpm-${user}-${name}")
+  if(IS_SYMLINK "${link}")
+    file(READ_SYMLINK "${link}" target)
+    if(NOT target STREQUAL CPACK_PACKAGE_DIRECTORY)
+      file(REMOVE "${link}")
+    endif()
+  endif()
+  if(NOT IS_SYMLINK "${link}")
+    file(CREATE_LINK "${CPACK_PACKAGE_DIRECTORY}" "${link}" SYMBOLIC)
+  endif()
+  set(CPACK_PACKAGE_DIRECTORY "${link}")
+endif()

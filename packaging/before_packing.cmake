@@ -11,3 +11,15 @@ foreach(path IN ITEMS "${CPACK_TEMPORARY_DIRECTORY}" LISTS staged)
       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+
+# rpmbuild keeps each file's time, which is the build's, unless it is later
+# than SOURCE_DATE_EPOCH (at_packing.cmake), and its own clamping leaves them
+# as they are: every staged path takes that time for the .rpm. The other
+# generators take it from SOURCE_DATE_EPOCH themselves.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} "${CPACK_TEMPORARY_DIRECTORY}" ${staged}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the staged files' times could not be set for the .rpm")
+  endif()
+endif()

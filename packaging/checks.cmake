@@ -67,6 +67,22 @@ else()
   add_test(NAME Package.ManualPages
     COMMAND ${checks} manual_pages ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CONSOLETOOLS_PROGRAM_NAMES})
   list(APPEND checked Package.Deb Package.Lintian Package.TarballAsTheDeb Package.ManualPages)
+  # The .rpm (packaging/rpm.cmake): as the .deb, rpmlint under the profile
+  # kept here, and installed into a scratch folder, run and removed.
+  if(CONSOLETOOLS_NOT_RUN)
+    set(runner norun)
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    string(REPLACE ";" "|" runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  else()
+    set(runner -)
+  endif()
+  add_test(NAME Package.Rpm COMMAND ${checks} rpm ${CMAKE_BINARY_DIR} "${CONSOLETOOLS_RPM_ARCH}" ${bits}
+    ${CMAKE_CURRENT_LIST_DIR}/copyright)
+  add_test(NAME Package.RpmLint COMMAND ${checks} rpmlint ${CMAKE_BINARY_DIR} "${CONSOLETOOLS_RPM_ARCH}"
+    ${CMAKE_CURRENT_LIST_DIR}/rpmlint.toml)
+  add_test(NAME Package.RpmInstall COMMAND ${checks} rpm_install ${CMAKE_BINARY_DIR} "${CONSOLETOOLS_RPM_ARCH}"
+    ${PROJECT_VERSION} "${runner}" ${CONSOLETOOLS_PROGRAM_NAMES})
+  list(APPEND checked Package.Rpm Package.RpmLint Package.RpmInstall)
   foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     add_test(NAME Package.Hardened.${program} COMMAND ${checks} hardened ${CMAKE_BINARY_DIR}
       ${program} ${CMAKE_CXX_COMPILER} ${CONSOLETOOLS_C_LIBRARY} ${bits} ${CONSOLETOOLS_BYTE_ORDER} "${families}")

@@ -2,7 +2,8 @@
 # The checks of what cpack made, one CTest test each (label package, see
 # packaging/checks.cmake): the .deb's fields and lintian, what each packaged
 # program is built for and the hardening that lintian does not report, the
-# tarball against the .deb, the manual pages, the Windows zip's texts and .exe
+# tarball and the .rpm against the .deb, rpmlint, the .rpm installed and
+# removed, the manual pages, the Windows zip's texts and .exe
 # files, and the suite on the packaged programs. A package not made yet skips its check
 # (status 77), as does a missing tool, which fails instead where CI is set.
 #   usage: bash checks.sh CHECK BUILD_DIR [ARGUMENT...]
@@ -249,5 +250,8 @@ check_suite() {
 check_not_run() {
   skip "the suite cannot run the packaged programs here: $*"
 }
+
+# shellcheck source=packaging/rpm_checks.sh
+source "${BASH_SOURCE[0]%/*}/rpm_checks.sh"
 
 "check_$check" "$@"

@@ -1,5 +1,5 @@
-# Packages: a .deb and a .tar.gz on Linux, a .zip on Windows; `cpack` makes them
-# from what `cmake --install` puts in place.
+# Packages: a .deb, a .tar.gz and a .rpm (rpm.cmake) on Linux, a .zip on
+# Windows; `cpack` makes them from what `cmake --install` puts in place.
 # c_library(): CONSOLETOOLS_C_LIBRARY, the C library that the programs link
 # with, as the toolchain's libc.so names it (libc.so.6; alpha's libc.so.6.1),
 # and CONSOLETOOLS_C_LIBRARY_PACKAGE, the package of the target's archive that
@@ -114,4 +114,7 @@ chardump lists every character of the file 2.txt with its position and
 signed code, then the number of characters.
 .
 greet writes hello.")
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
+endif()
 include(CPack)
