@@ -67,6 +67,12 @@ else()
   add_test(NAME Package.ManualPages
     COMMAND ${checks} manual_pages ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CONSOLETOOLS_PROGRAM_NAMES})
   list(APPEND checked Package.Deb Package.Lintian Package.TarballAsTheDeb Package.ManualPages)
+  # The README's way in without root, where this machine runs the programs.
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME Package.TarballInHome
+      COMMAND ${checks} in_home ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/README.md ${CONSOLETOOLS_PROGRAM_NAMES})
+    list(APPEND checked Package.TarballInHome)
+  endif()
   foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     add_test(NAME Package.Hardened.${program} COMMAND ${checks} hardened ${CMAKE_BINARY_DIR}
       ${program} ${CMAKE_CXX_COMPILER} ${CONSOLETOOLS_C_LIBRARY} ${bits} ${CONSOLETOOLS_BYTE_ORDER} "${families}")

@@ -158,6 +158,39 @@ check_tarball() {
   [ -z "$odd" ] || fail "$tgz: entries not root's, 0755 or 0644: $odd"
 }
 
+# in_home README PROGRAM...: the README's way in without root, the one
+# command there that unpacks the tarball with --strip-components=1, run as
+# written in the build folder with a HOME of its own; then each PROGRAM runs
+# from ~/.local/bin by PATH, and man finds and shows its page there with no
+# MANPATH.
+check_in_home() {
+  local readme=$1 tick='`' command home program found out
+  shift
+  need man man-db
+  made 'consoletools-*.tar.gz' >/dev/null
+  command=$(grep -o "${tick}[^${tick}]*--strip-components=1[^${tick}]*${tick}" "$readme" | tr -d "$tick" || true)
+  if [ -z "$command" ] || [ "$(wc -l <<<"$command")" != 1 ]; then
+    fail "$readme: not one command that unpacks the tarball with --strip-components=1"
+  fi
+  home=$work/home
+  mkdir "$home"
+  (cd "$build" && HOME=$home bash -c "$command") || fail "$readme's command failed: $command"
+  local -a user=(env -C "$home" -u MANPATH -u MANPAGER -u PAGER HOME="$home"
+    PATH="$home/.local/bin:/usr/bin:/bin" LC_ALL=C.UTF-8)
+  for program in "$@"; do
+    # shellcheck disable=SC2016 # the inner shell expands it
+    found=$("${user[@]}" bash -c 'command -v "$1"' - "$program" || true)
+    [ "$found" = "$home/.local/bin/$program" ] || fail "$program by PATH is \"$found\", not ~/.local/bin's"
+    out=$("${user[@]}" "$program" --version) || fail "$program --version by PATH failed"
+    [[ $out == "$program "* ]] || fail "$program --version by PATH printed \"$out\""
+    found=$("${user[@]}" man -w "$program" || true)
+    [ "$found" = "$home/.local/share/man/man1/$program.1.gz" ] ||
+      fail "man -w $program with no MANPATH: \"$found\", not ~/.local's page"
+    out=$("${user[@]}" man "$program" 2>&1) || fail "man $program failed: $out"
+    grep -q "^NAME" <<<"$out" || fail "man $program shows no NAME section: $(head -3 <<<"$out")"
+  done
+}
+
 # manual_pages SOURCE_DIR PROGRAM...: each page in the .deb, and each source
 # page lints clean and shows no placeholder.
 check_manual_pages() {
