@@ -24,7 +24,7 @@ if(run STREQUAL "norun")
 endif()
 
 # The target's facts, as dpkg-architecture gives them.
-foreach(fact GNU_TYPE GNU_CPU)
+foreach(fact GNU_TYPE GNU_CPU MULTIARCH)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
     OUTPUT_VARIABLE ${fact} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(failed OR NOT ${fact})
@@ -35,6 +35,11 @@ set(triplet ${GNU_TYPE})
 # Checked here, so that a missing package is one message that names it.
 include(${CMAKE_CURRENT_LIST_DIR}/compiler_package.cmake)
 compiler_package(package ${triplet}-g++)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-architecture OUTPUT_VARIABLE build_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(CONSOLETOOLS_DEB_ARCH STREQUAL build_arch)
+  # This machine's own architecture: its compiler, libraries and loader.
+  set(package g++)
+endif()
 find_program(cross_compiler ${triplet}-g++ NO_CACHE)
 if(NOT cross_compiler)
   message(FATAL_ERROR "no ${triplet}-g++: install the Debian package ${package}")
@@ -46,7 +51,67 @@ set(CMAKE_C_COMPILER ${triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 
+# A line marked debian11 is built with Debian 11's compiler for it (g++ 10,
+# against glibc 2.31), so that its programs start on Debian 11 and on any
+# other system with that glibc or a later one. That compiler runs from a
+# Debian 11 root that `bash .ci/run --install ARCH` makes, as root, in a
+# sandbox (bubblewrap) that sees nothing of this machine but this build's
+# folders: no header or library of Debian 12 reaches the programs.
+if(DEBIAN_TARGET_${CONSOLETOOLS_DEB_ARCH}_RELEASE STREQUAL "debian11")
+  set(CONSOLETOOLS_DEBIAN11_ROOT /var/lib/consoletools/debian11 CACHE PATH
+    "The Debian 11 root whose compilers build the targets marked debian11")
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLETOOLS_DEBIAN11_COMPILER)
+  if(NOT CONSOLETOOLS_DEBIAN11_COMPILER)
+    if(NOT EXISTS ${CONSOLETOOLS_DEBIAN11_ROOT}/usr/bin/${triplet}-g++-10)
+      message(FATAL_ERROR "no Debian 11 compiler ${triplet}-g++-10 in ${CONSOLETOOLS_DEBIAN11_ROOT}, "
+        "which builds ${CONSOLETOOLS_DEB_ARCH} (a debian11 line): as root, bash .ci/run --install ${CONSOLETOOLS_DEB_ARCH} makes it")
+    endif()
+    find_program(BWRAP_PROGRAM bwrap)
+    if(NOT BWRAP_PROGRAM)
+      message(FATAL_ERROR "no bwrap to run Debian 11's compiler for ${CONSOLETOOLS_DEB_ARCH}: install the Debian package bubblewrap")
+    endif()
+    # The compiler, named as CMake finds the rest of the toolchain by (the
+    # triplet's binutils); each path quoted for the shell.
+    set(quoted)
+    foreach(path IN ITEMS "${BWRAP_PROGRAM}" "${CONSOLETOOLS_DEBIAN11_ROOT}" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}" "${CMAKE_ROOT}")
+      string(REPLACE "'" "'\\''" path "${path}")
+      list(APPEND quoted "'${path}'")
+    endforeach()
+    list(GET quoted 0 bwrap)
+    list(GET quoted 1 root)
+    list(GET quoted 2 source)
+    list(GET quoted 3 build)
+    list(GET quoted 4 modules)
+    file(GLOB tops RELATIVE ${CONSOLETOOLS_DEBIAN11_ROOT} ${CONSOLETOOLS_DEBIAN11_ROOT}/*)
+    list(FILTER tops INCLUDE REGEX "^(bin|etc|lib.*|sbin|usr)$")
+    set(binds)
+    foreach(top IN LISTS tops)
+      string(APPEND binds " --ro-bind ${root}/${top} /${top}")
+    endforeach()
+    # CMake compiles some of its own files (its modules) in its checks. The
+    # compiler needs nothing of the root's /usr/share, which may hold them.
+    if(CMAKE_ROOT MATCHES "^/usr/share/")
+      string(APPEND binds " --tmpfs /usr/share")
+    endif()
+    string(APPEND binds " --ro-bind ${modules} ${modules}")
+    set(CONSOLETOOLS_DEBIAN11_COMPILER ${CMAKE_BINARY_DIR}/debian11/${triplet}-g++)
+    file(WRITE ${CONSOLETOOLS_DEBIAN11_COMPILER} "#!/bin/sh
+# Debian 11's ${triplet}-g++-10, from ${CONSOLETOOLS_DEBIAN11_ROOT}, seeing only
+# that root and this build's folders.
+exec ${bwrap} --unshare-all --die-with-parent --clearenv --setenv PATH /usr/bin:/bin --setenv LC_ALL C.UTF-8 \\
+ ${binds} --dev /dev --tmpfs /tmp \\
+ --bind ${source} ${source} --bind ${build} ${build} --chdir \"$PWD\" /usr/bin/${triplet}-g++-10 \"$@\"
+")
+    file(CHMOD ${CONSOLETOOLS_DEBIAN11_COMPILER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  set(CMAKE_CXX_COMPILER ${CONSOLETOOLS_DEBIAN11_COMPILER})
+endif()
+
 set(sysroot /usr/${triplet})
+if(CONSOLETOOLS_DEB_ARCH STREQUAL build_arch)
+  set(sysroot "")
+endif()
 set(CMAKE_FIND_ROOT_PATH ${sysroot})
 include(${CMAKE_CURRENT_LIST_DIR}/find_root.cmake)
 
@@ -54,6 +119,10 @@ if(CONSOLETOOLS_NOT_RUN)
   # Nothing runs its programs here: no runner, and a suite that says why.
 elseif(run STREQUAL "native")
   file(GLOB loader ${sysroot}/lib*/ld-*.so*)
+  if(NOT sysroot)
+    # The machine's own, not another architecture's beside it in /lib.
+    file(GLOB loader /lib/${MULTIARCH}/ld-*.so*)
+  endif()
   if(NOT loader)
     message(FATAL_ERROR "no loader in ${sysroot}/lib*: is ${package} installed?")
   endif()

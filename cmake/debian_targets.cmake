@@ -4,15 +4,16 @@
 #   cmake -P cmake/debian_targets.cmake
 # which prints the table, a line for each architecture, in the file's order:
 # the architecture, a tab, how its programs run (qemu, native or norun), a
-# tab, and the qemu program the line names (empty for qemu- and the GNU
-# processor name) or norun's reason. A malformed line stops every one of
+# tab, debian11 or nothing, a tab, and the qemu program the line names (empty
+# for qemu- and the GNU processor name) or norun's reason. A malformed line stops every one of
 # them with the same message, which names the line.
 cmake_minimum_required(VERSION 3.25)
 set(DEBIAN_TARGETS_FILE ${CMAKE_CURRENT_LIST_DIR}/debian-targets.txt)
 
 # read_debian_targets(): DEBIAN_TARGETS, the architectures in order, and for
 # each ARCH, DEBIAN_TARGET_<ARCH>_RUN (qemu, native or norun),
-# DEBIAN_TARGET_<ARCH>_VALUE (the qemu program or the reason, maybe empty)
+# DEBIAN_TARGET_<ARCH>_VALUE (the qemu program or the reason, maybe empty),
+# DEBIAN_TARGET_<ARCH>_RELEASE (debian11 where the line says so, else empty)
 # and DEBIAN_TARGET_<ARCH>_LINE (the line as written), set in the caller.
 function(read_debian_targets)
   file(STRINGS ${DEBIAN_TARGETS_FILE} lines)
@@ -23,21 +24,32 @@ function(read_debian_targets)
     if(line MATCHES "^(#.*)?$")
       continue()
     endif()
-    if(line MATCHES "^([a-z0-9]+)$")
+    # debian11, the last word before norun (or of the line), is a word of
+    # its own: the settings are the rest.
+    string(REGEX REPLACE "[ \t]+norun([ \t].*)?$" "" head "${line}")
+    string(LENGTH "${head}" length)
+    string(SUBSTRING "${line}" ${length} -1 tail)
+    set(release "")
+    if(head MATCHES "^(.*[^ \t])[ \t]+debian11$")
+      set(release debian11)
+      set(head "${CMAKE_MATCH_1}")
+    endif()
+    set(body "${head}${tail}")
+    if(body MATCHES "^([a-z0-9]+)$")
       set(run qemu)
       set(value "")
-    elseif(line MATCHES "^([a-z0-9]+)[ \t]+qemu=([^ \t]+)$")
+    elseif(body MATCHES "^([a-z0-9]+)[ \t]+qemu=([^ \t]+)$")
       set(run qemu)
       set(value "${CMAKE_MATCH_2}")
-    elseif(line MATCHES "^([a-z0-9]+)[ \t]+native$")
+    elseif(body MATCHES "^([a-z0-9]+)[ \t]+native$")
       set(run native)
       set(value "")
-    elseif(line MATCHES "^([a-z0-9]+)[ \t]+norun[ \t]+([^ \t].*)$")
+    elseif(body MATCHES "^([a-z0-9]+)[ \t]+norun[ \t]+([^ \t].*)$")
       set(run norun)
       set(value "${CMAKE_MATCH_2}")
     else()
       message(FATAL_ERROR "cmake/debian-targets.txt:${number}: \"${line}\" is not "
-        "ARCH, ARCH qemu=PROGRAM, ARCH native or ARCH norun REASON")
+        "ARCH, ARCH qemu=PROGRAM, ARCH native or ARCH norun REASON, each with debian11 or not before norun or at the end")
     endif()
     set(arch ${CMAKE_MATCH_1})
     if(arch IN_LIST targets)
@@ -47,6 +59,7 @@ function(read_debian_targets)
     set(DEBIAN_TARGET_${arch}_RUN ${run} PARENT_SCOPE)
     set(DEBIAN_TARGET_${arch}_VALUE "${value}" PARENT_SCOPE)
     set(DEBIAN_TARGET_${arch}_LINE "${line}" PARENT_SCOPE)
+    set(DEBIAN_TARGET_${arch}_RELEASE "${release}" PARENT_SCOPE)
   endforeach()
   set(DEBIAN_TARGETS ${targets} PARENT_SCOPE)
 endfunction()
@@ -56,7 +69,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   read_debian_targets()
   set(table "")
   foreach(arch IN LISTS DEBIAN_TARGETS)
-    string(APPEND table "${arch}\t${DEBIAN_TARGET_${arch}_RUN}\t${DEBIAN_TARGET_${arch}_VALUE}\n")
+    string(APPEND table "${arch}\t${DEBIAN_TARGET_${arch}_RUN}\t${DEBIAN_TARGET_${arch}_RELEASE}\t${DEBIAN_TARGET_${arch}_VALUE}\n")
   endforeach()
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${table}")
 endif()

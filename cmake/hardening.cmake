@@ -64,11 +64,12 @@ endif()
 # do not give by themselves), and on Windows no link time in the .exe; and
 # smaller programs that start sooner, with unused sections dropped (most of
 # the static C++ runtime, in greet), only the libraries that are used linked
-# (some toolchains, SPARC's, link all those named), and relative relocations
-# packed.
+# (some toolchains, SPARC's, link all those named). Relative relocations are
+# not packed (-z pack-relative-relocs): the programs would then need glibc
+# 2.36 (GLIBC_ABI_DT_RELR), and the tarball is for older releases too.
 set(linking "-z,relro=relro" "-z,now=z,now|z,lazy" "-z,noexecstack=execstack"
   "--no-insert-timestamp=insert-timestamp" "--gc-sections=gc-sections"
-  "--as-needed=as-needed" "-z,pack-relative-relocs=pack-relative-relocs")
+  "--as-needed=as-needed")
 foreach(pair IN LISTS linking)
   string(REGEX MATCH "^[^=]*" flag "${pair}")
   string(REGEX REPLACE "^[^=]*=" "" family "${pair}")

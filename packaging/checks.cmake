@@ -83,6 +83,25 @@ else()
   add_test(NAME Package.RpmInstall COMMAND ${checks} rpm_install ${CMAKE_BINARY_DIR} "${CONSOLETOOLS_RPM_ARCH}"
     ${PROJECT_VERSION} "${runner}" ${CONSOLETOOLS_PROGRAM_NAMES})
   list(APPEND checked Package.Rpm Package.RpmLint Package.RpmInstall)
+  # The tarball's glibc floor against the building guide's table, by the
+  # target's name there and the glibc the toolchain builds against.
+  set(probe ${CMAKE_BINARY_DIR}/glibc-version.cpp)
+  file(WRITE ${probe} "#include <features.h>\nglibc __GLIBC__ . __GLIBC_MINOR__\n")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -P ${probe} OUTPUT_VARIABLE glibc ERROR_QUIET)
+  string(REGEX REPLACE ".*glibc ([0-9]+) \\. ([0-9]+).*" "\\1.\\2" glibc "${glibc}")
+  set(target "--preset default")
+  if(CONSOLETOOLS_DEB_ARCH)
+    set(target DEB_HOST_ARCH=${CONSOLETOOLS_DEB_ARCH})
+  endif()
+  add_test(NAME Package.GlibcFloor
+    COMMAND ${checks} glibc_floor ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/docs/BUILDING.md ${target} ${glibc})
+  list(APPEND checked Package.GlibcFloor)
+  # The README's way in without root, where this machine runs the programs.
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME Package.TarballInHome
+      COMMAND ${checks} in_home ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/README.md ${CONSOLETOOLS_PROGRAM_NAMES})
+    list(APPEND checked Package.TarballInHome)
+  endif()
   foreach(program IN LISTS CONSOLETOOLS_PROGRAM_NAMES)
     add_test(NAME Package.Hardened.${program} COMMAND ${checks} hardened ${CMAKE_BINARY_DIR}
       ${program} ${CMAKE_CXX_COMPILER} ${CONSOLETOOLS_C_LIBRARY} ${bits} ${CONSOLETOOLS_BYTE_ORDER} "${families}")

@@ -169,6 +169,72 @@ check_tarball() {
   [ -z "$odd" ] || fail "$tgz: entries not root's, 0755 or 0644: $odd"
 }
 
+# glibc_floor GUIDE TARGET GLIBC: the floor of the tarball, the highest glibc
+# version that its programs need (GLIBC_ABI_DT_RELR, packed relative
+# relocations, is 2.36), is the one that GUIDE's table of floors gives for
+# TARGET, neither above nor below it. The table's floors are those of a build
+# against the glibc that its row names; against another (GLIBC, the
+# toolchain's), the check is skipped.
+check_glibc_floor() {
+  local guide=$1 key=$2 glibc=$3 row against stated tgz need program versions version
+  need readelf binutils
+  row=$(grep -F "| \`$key\` |" "$guide" | grep -E '\| [0-9.]+ \|$' || true)
+  [ -n "$row" ] || fail "$guide: no row for $key in the table of glibc floors"
+  against=$(grep -oE 'glibc [0-9.]+' <<<"$row" | head -1)
+  against=${against#glibc }
+  stated=$(sed -E 's/.*\| ([0-9.]+) \|$/\1/' <<<"$row")
+  [ "$against" = "$glibc" ] ||
+    skip "$guide states $key's floor for a build against glibc $against; this toolchain's is glibc $glibc"
+  tgz=$(made 'consoletools-*.tar.gz')
+  mkdir "$work/floor"
+  tar -xzf "$tgz" -C "$work/floor"
+  need=0
+  for program in "$work"/floor/*/bin/*; do
+    versions=$(readelf -VW "$program" | grep -oE 'Name: GLIBC_[0-9A-Z_.]+' | sed 's/Name: GLIBC_//')
+    for version in $versions; do
+      [ "$version" != ABI_DT_RELR ] || version=2.36
+      [[ $version =~ ^[0-9.]+$ ]] || fail "$tgz: ${program##*/} needs GLIBC_$version"
+      ! dpkg --compare-versions "$version" gt "$need" || need=$version
+    done
+  done
+  [ "$need" = "$stated" ] ||
+    fail "$tgz: its programs need glibc $need, where $guide states $key's floor as $stated"
+  echo "$tgz: glibc $need, as $guide states"
+}
+
+# in_home README PROGRAM...: the README's way in without root, the one
+# command there that unpacks the tarball with --strip-components=1, run as
+# written in the build folder with a HOME of its own; then each PROGRAM runs
+# from ~/.local/bin by PATH, and man finds and shows its page there with no
+# MANPATH.
+check_in_home() {
+  local readme=$1 tick='`' command home program found out
+  shift
+  need man man-db
+  made 'consoletools-*.tar.gz' >/dev/null
+  command=$(grep -o "${tick}[^${tick}]*--strip-components=1[^${tick}]*${tick}" "$readme" | tr -d "$tick" || true)
+  if [ -z "$command" ] || [ "$(wc -l <<<"$command")" != 1 ]; then
+    fail "$readme: not one command that unpacks the tarball with --strip-components=1"
+  fi
+  home=$work/home
+  mkdir "$home"
+  (cd "$build" && HOME=$home bash -c "$command") || fail "$readme's command failed: $command"
+  local -a user=(env -C "$home" -u MANPATH -u MANPAGER -u PAGER HOME="$home"
+    PATH="$home/.local/bin:/usr/bin:/bin" LC_ALL=C.UTF-8)
+  for program in "$@"; do
+    # shellcheck disable=SC2016 # the inner shell expands it
+    found=$("${user[@]}" bash -c 'command -v "$1"' - "$program" || true)
+    [ "$found" = "$home/.local/bin/$program" ] || fail "$program by PATH is \"$found\", not ~/.local/bin's"
+    out=$("${user[@]}" "$program" --version) || fail "$program --version by PATH failed"
+    [[ $out == "$program "* ]] || fail "$program --version by PATH printed \"$out\""
+    found=$("${user[@]}" man -w "$program" || true)
+    [ "$found" = "$home/.local/share/man/man1/$program.1.gz" ] ||
+      fail "man -w $program with no MANPATH: \"$found\", not ~/.local's page"
+    out=$("${user[@]}" man "$program" 2>&1) || fail "man $program failed: $out"
+    grep -q "^NAME" <<<"$out" || fail "man $program shows no NAME section: $(head -3 <<<"$out")"
+  done
+}
+
 # manual_pages SOURCE_DIR PROGRAM...: each page in the .deb, and each source
 # page lints clean and shows no placeholder.
 check_manual_pages() {

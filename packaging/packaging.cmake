@@ -5,13 +5,20 @@
 # and CONSOLETOOLS_C_LIBRARY_PACKAGE, the package of the target's archive that
 # holds it (libc6; alpha's libc6.1), as dpkg knows it: the .deb's glibc floor
 # is that package's, and the checks read the library's machine and segments.
+# A compiler that runs in a Debian 11 root (cmake/debian-cross.cmake) names
+# the files there; dpkg knows the same paths on this machine by the same
+# package names.
 function(c_library)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_CXX_COMPILER} -print-file-name=libc.so
     OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(root "")
+  if(CONSOLETOOLS_DEBIAN11_COMPILER)
+    set(root ${CONSOLETOOLS_DEBIAN11_ROOT})
+  endif()
   # Most often a linker script, whose GROUP names the library first.
-  file(READ ${library} magic LIMIT 4 HEX)
+  file(READ ${root}${library} magic LIMIT 4 HEX)
   if(NOT magic STREQUAL "7f454c46")
-    file(STRINGS ${library} group REGEX "^ *GROUP")
+    file(STRINGS ${root}${library} group REGEX "^ *GROUP")
     if(NOT group MATCHES "GROUP *\\( *([^ )]+)")
       message(FATAL_ERROR "${library}: no GROUP that names the C library")
     endif()
@@ -26,7 +33,7 @@ function(c_library)
   if(CONSOLETOOLS_DEB_ARCH)
     string(REGEX REPLACE "-${CONSOLETOOLS_DEB_ARCH}-cross$" "" package "${package}")
   endif()
-  set(CONSOLETOOLS_C_LIBRARY ${library} PARENT_SCOPE)
+  set(CONSOLETOOLS_C_LIBRARY ${root}${library} PARENT_SCOPE)
   set(CONSOLETOOLS_C_LIBRARY_PACKAGE "${package}" PARENT_SCOPE)
 endfunction()
 
