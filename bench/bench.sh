@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark: chardump against xxd and against the floor (a program, bench/
-# floor.c, that only writes chardump's own output to the same place), to
-# /dev/null, through a pipe and into a file; chardump's cost per input byte,
+# floor.c, that only writes chardump's own output to the same place), and
+# against another chardump where one is given, to /dev/null, through a pipe
+# (into a drain, wc -c and cat) and into a file; chardump's cost per input byte,
 # in time at 20 MB (and at 1 GiB with BENCH_1GIB=1) and in instructions
 # (callgrind); its peak memory on a small and a large file; each program's
 # start-up against a C program that calls puts (the anchor) and one that makes
@@ -14,14 +15,19 @@ usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with t
   RUNS=N paired runs (default 11), SIZE_MB=N for the speed file (default 20),
   STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure,
   BENCH_CORES="W R" the cores of the writer and of the reader of a pipe (default "0 1"),
-  BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs).
+  BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs),
+  BENCH_AGAINST=PROGRAM another chardump (an older build, another compiler'"'"'s), run in
+  each round beside this one, for the column chardump/other.
 The floor of each output is bench/floor.c, which writes the bytes of chardump'"'"'s
 listing, as many as chardump writes, to the same place (/dev/null, a pipe that cat
 reads on the reader core, a file emptied before each run), and does nothing else: it
 writes them from a buffer as large as the lines of one of chardump'"'"'s blocks, which
 stays in the cache as chardump'"'"'s does, makes a pipe as large as chardump makes it,
 and is started and timed as chardump is, as a whole process from this shell; each
-round takes the fastest of a few write sizes. So chardump/floor is what chardump
+round takes the fastest of a few write sizes. A pipe is read by a drain (bench/drain.c,
+which reads and drops), by wc -c and by cat, each on the reader core. Each round runs
+every program once, one after another, and each ratio is taken within a round: the
+table gives their medians and their spread (min-max) over the rounds. So chardump/floor is what chardump
 costs beyond writing its output: 1 at the least, and a ratio below 1 would say that
 the floor is no floor. To /dev/null, where writing costs nothing, the floor is a
 process'"'"'s start and chardump/floor is large; there chardump/xxd is the figure.
@@ -87,7 +93,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S bench -B "$work/helpers" "${generator[@]}" >/dev/null
 cmake --build "$work/helpers" >/dev/null
-for helper in floor puts exit spawn; do
+for helper in floor puts exit spawn drain; do
   cp "$work/helpers/$helper" "$work/$helper"
 done
 
@@ -108,12 +114,24 @@ offset_of() { grep -a -b -m1 "^$1"$'\t' listing | cut -d: -f1; }
 last=$((size_mb * 1000000 / block - 1))
 offset=$(offset_of $((last * block)))
 buffer=$(($(offset_of $(((last + 1) * block))) - offset))
-writes="8192 16384 65536 $buffer"
-echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs paired runs, medians"
-printf '%-10s %12s %10s %10s %14s %16s %18s\n' output chardump_ms xxd_ms floor_ms chardump/xxd \
-  chardump/floor "spread (min-max)"
-for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>>out'; do
-  : >c; : >x; : >f; : >cx; : >cf
+# Two pages, as chardump writes to a pipe, and larger.
+writes=$(printf '%s\n' $((2 * $(getconf PAGESIZE))) 16384 65536 "$buffer" | sort -nu | paste -sd' ')
+against=${BENCH_AGAINST:-}
+[ -z "$against" ] || [ -x "$against" ] || { echo "bench: BENCH_AGAINST: no program $against" >&2; exit 1; }
+[ -z "$against" ] || against=$(cd "$(dirname "$against")" && pwd)/$(basename "$against")
+echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs interleaved rounds,"
+echo "   medians of each program's time and of the per-round ratios, with the ratios' spread"
+spread() { sort -g "$1" | sed -n '1p;$p' | paste -sd-; }
+# figures NAME FILE...: a row: the medians of the times, then of each ratio with its spread.
+header="$(printf '%-10s %10s %8s %8s' output chardump xxd floor)"
+[ -z "$against" ] || header="$header $(printf '%8s' other)"
+header="$header $(printf '%20s %20s' chardump/xxd chardump/floor)"
+[ -z "$against" ] || header="$header $(printf '%20s' chardump/other)"
+echo "$header"
+reader="taskset -c $reader_core"
+for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" \
+  "| $reader cat >/dev/null" '>>out'; do
+  : >c; : >x; : >f; : >o; : >cx; : >cf; : >co
   for _ in $(seq "$runs"); do
     : >out
     c=$(ms "$pin '$chardump' $sink")
@@ -128,19 +146,33 @@ for sink in '>/dev/null' "| taskset -c $reader_core cat >/dev/null" '>>out'; do
     echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
     ratio "$c" "$x" >>cx; echo >>cx
     ratio "$c" "$f" >>cf; echo >>cf
+    if [ -n "$against" ]; then
+      : >out
+      a=$(ms "$pin '$against' $sink")
+      echo "$a" >>o
+      ratio "$c" "$a" >>co; echo >>co
+    fi
   done
   case $sink in
   '>/dev/null') name=/dev/null ;;
   '>>out') name="file" ;;
-  *) name=pipe ;;
+  *drain*) name="pipe:drain" ;;
+  *wc*) name="pipe:wc" ;;
+  *) name="pipe:cat" ;;
   esac
-  printf '%-10s %12s %10s %10s %14s %16s %18s\n' "$name" "$(median <c)" "$(median <x)" "$(median <f)" \
-    "$(median <cx)" "$(median <cf)" "$(sort -g cf | sed -n '1p;$p' | paste -sd-)"
+  row="$(printf '%-10s %10s %8s %8s' "$name" "$(median <c)" "$(median <x)" "$(median <f)")"
+  [ -z "$against" ] || row="$row $(printf '%8s' "$(median <o)")"
+  row="$row $(printf '%20s %20s' "$(median <cx) ($(spread cx))" "$(median <cf) ($(spread cf))")"
+  [ -z "$against" ] || row="$row $(printf '%20s' "$(median <co) ($(spread co))")"
+  echo "$row"
 done
 rm -f out
-echo "(floor: chardump's bytes written from a buffer of $buffer bytes, the lines of its last block, the"
-echo " fastest of writes of $writes bytes, a whole process; every command on core $writer_core,"
-echo " a pipe's reader on core $reader_core; files in $(df --output=fstype "$work" | tail -1) at $base)"
+echo "(times in ms; floor: chardump's bytes written from a buffer of $buffer bytes, the lines of its"
+echo " last block, the fastest of writes of $writes bytes, a whole process; every command on"
+echo " core $writer_core, a pipe's reader on core $reader_core; files in $(df --output=fstype "$work" | tail -1) at $base)"
+echo "(on a shared machine a pipe's times are bimodal: the same run takes its time or several times"
+echo " it, as the kernel schedules the reader and the other work; only the per-round ratios hold)"
+[ -z "$against" ] || echo "(other: $against)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"
 per_byte() { # BYTES RUNS: ns per input byte

@@ -26,9 +26,13 @@
 // copied with one fixed-size store. Its last byte, which the next line
 // covers, holds the length of the whole line at the position's present
 // number of digits, so that one addition moves on to the next line.
-// The end-of-file line uses the one for FF.
+// The end-of-file line uses the one for FF. Away from a terminal a tail's
+// text is 8 bytes at the most (a tab, the byte, -128, a tab, a line feed),
+// and it is copied with an 8-byte store, which a machine of 32-bit words
+// makes with half the moves; at a terminal it can be 11.
 struct Tails {
     char text[256][16];
+    bool wide;
 };
 
 static std::size_t line_length(const char *tail) {
@@ -298,6 +302,7 @@ static bool at_terminal() {
 // notation: ^@ to ^_ (TAB and LF too), ^? for DEL, and M- before the same
 // for the byte less 80 (hex).
 static void make_tails(Tails &tails, bool terminal) {
+    tails.wide = terminal;
     for (int b = 0; b < 256; b++) {
         char *t = tails.text[b];
         *t++ = '\t';
@@ -319,18 +324,40 @@ static void make_tails(Tails &tails, bool terminal) {
     }
 }
 
-// Each block's lines go out in one write (put), unbuffered, so a slow 2.txt
+// Each block's lines go out (put_out) before the next read, so a slow 2.txt
 // (a FIFO, a terminal) shows each line as its byte arrives, through a pipe
-// too. A pipe is made 1 MiB where the kernel allows it, so that a block's
-// lines fit in it whole and the next block is made while the reader copies;
-// where it does not, the pipe stays as it is. Other outputs are not asked.
-static void write_directly() {
-#ifdef F_SETPIPE_SZ
+// too. Returns the most that one write is given: a whole block's lines, but
+// on a pipe two pages. A write into a pipe fills it with fresh pages, which
+// the kernel allocates, clears and frees again as the reader empties them;
+// writes of two pages let the reader keep up and the pipe reuse its pages,
+// where whole blocks (about 60 pages each) made the writer and the reader
+// take the pipe's lock in turn. A file takes whole blocks faster. A pipe is
+// made 1 MiB where the kernel allows it, so that the reader can fall behind
+// without stopping the writer; where it does not, the pipe stays as it is.
+static std::size_t piece_size() {
+#ifndef _WIN32
     struct stat to;
     if (fstat(STDOUT_FILENO, &to) == 0 && S_ISFIFO(to.st_mode)) {
+#ifdef F_SETPIPE_SZ
         fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
+        const long size = sysconf(_SC_PAGESIZE);
+        return size > 0 ? 2 * static_cast<std::size_t>(size) : 8192;
     }
 #endif
+    return sizeof out;
+}
+
+// Writes the length bytes at data, piece bytes a write at the most; false if
+// a write failed.
+static bool put_out(const char *data, std::size_t length, std::size_t piece) {
+    for (std::size_t at = 0; at < length; at += piece) {
+        const std::size_t part = std::min(piece, length - at);
+        if (!put(data + at, part)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // What there is of the next block, up to block bytes; 0 at the end, -1 on
@@ -399,8 +426,19 @@ static char *put_line(char *o, Position &at, unsigned char b, Tails &tails) {
 // store, and two words in a struct are not kept in registers by every
 // compiler. Adding a word made of bytes adds each byte to its own: no digit
 // comes near a byte's limit, so nothing carries across bytes, whatever the
-// order of a word's bytes.
+// order of a word's bytes. (Four words of 32 bits, where the machine's are,
+// took i386 more instructions, not fewer.)
 using Prefix = std::uint64_t __attribute__((vector_size(16)));
+
+// A prefix stored from its register at o, which may be unaligned. Clang
+// lowers memcpy from the prefix's address to a copy through a stack slot:
+// a store and a load forwarded from it on every line, which took its build
+// to 1.47 times g++'s time; a store of an unaligned type it makes directly.
+template <typename T> struct __attribute__((packed, may_alias)) Unaligned { T value; };
+
+template <typename T> static void store(char *o, const T &value) {
+    reinterpret_cast<Unaligned<T> *>(o)->value = value;
+}
 
 // A word with 1 in the byte at place i (0 to 7) of its memory, whichever the
 // byte order; the compilers fold the test of the order away.
@@ -420,15 +458,16 @@ static void make_one(Prefix &one, std::size_t digit) {
 }
 
 // The ten lines of a decade, from the ten bytes at from and the prefix
-// start, whose last digit (at lead) is 0. A line is two 16-byte stores: the
-// prefix, at the line's start, of which the position is the first lead + 1
-// bytes, and the byte's tail after the last digit, which covers the rest of
-// the prefix (its own padding the next line covers). Within a decade only
+// start, whose last digit (at lead) is 0. A line is two stores: the prefix,
+// at the line's start, of which the position is the first lead + 1 bytes
+// (only its first word while that holds them), and the byte's tail of width
+// bytes after the last digit, which covers the rest of the prefix (its own
+// padding the next line covers). Within a decade only
 // the last digit moves, so the prefix steps by one at its place, in the
 // register, and no digit is written to memory and read back. The word that
 // moves (by one, which has 1 at the digit's byte) is fixed for each copy, so
 // that where there is no vector unit the other word is not added to.
-template <int moving>
+template <int moving, std::size_t width>
 static char *decade(char *o, const unsigned char *from, std::size_t lead, const Prefix &start,
                     std::uint64_t one, const Tails &tails) {
     const Prefix step = moving == 0 ? Prefix{one, 0} : Prefix{0, one};
@@ -436,12 +475,27 @@ static char *decade(char *o, const unsigned char *from, std::size_t lead, const 
 #pragma GCC unroll 10
     for (int k = 0; k < 10; k++) {
         const char *tail = tails.text[from[k]];
-        std::memcpy(o, &p, 16);
+        if (moving == 0) {
+            store(o, p[0]);
+        } else {
+            store(o, p);
+        }
         p += step;
-        std::memcpy(o + lead + 1, tail, 16);
+        std::memcpy(o + lead + 1, tail, width);
         o += line_length(tail);
     }
     return o;
+}
+
+// A decade's lines, by the copy for the word that moves and the tails' width.
+static char *any_decade(char *o, const unsigned char *from, std::size_t lead, const Prefix &p,
+                        std::uint64_t one, const Tails &tails) {
+    if (tails.wide) {
+        return lead < 8 ? decade<0, 16>(o, from, lead, p, one, tails)
+                        : decade<1, 16>(o, from, lead, p, one, tails);
+    }
+    return lead < 8 ? decade<0, 8>(o, from, lead, p, one, tails)
+                    : decade<1, 8>(o, from, lead, p, one, tails);
 }
 
 // Lists the whole decades of the count bytes at from, from a position whose
@@ -463,8 +517,7 @@ static long list_decades(const unsigned char *from, long count, char *&o, Positi
         Prefix p;
         std::memcpy(&p, at.text, 16);
         for (long d = 0;; d++) {
-            o = lead < 8 ? decade<0>(o, from + c, lead, p, one, tails)
-                         : decade<1>(o, from + c, lead, p, one, tails);
+            o = any_decade(o, from + c, lead, p, one, tails);
             c += 10;
             if (d == steps) {
                 break;
@@ -493,8 +546,8 @@ static char *list(long got, char *o, Position &at, Tails &tails) {
 
 // Lists 2.txt, block by block, then the end-of-file line and the count.
 // Returns the errno of a failed read, or 0; a failed write stops the listing
-// and is left for finish() to report.
-static int dump(std::FILE *fp, Reading reading, Tails &tails) {
+// and is left for finish() to report. Each write takes piece bytes at most.
+static int dump(std::FILE *fp, Reading reading, Tails &tails, std::size_t piece) {
     Position at;
     std::memset(at.text, '0', sizeof at.text);
     at.lead = 0;
@@ -510,8 +563,7 @@ static int dump(std::FILE *fp, Reading reading, Tails &tails) {
             o += at.lead + 1;
             *o++ = '\n';
         }
-        const auto length = static_cast<std::size_t>(o - out);
-        if (!put(out, length)) {
+        if (!put_out(out, static_cast<std::size_t>(o - out), piece)) {
             return 0; // reading on would be wasted
         }
     }
@@ -560,8 +612,8 @@ int main(int argc, char **argv) {
 
     Tails tails;
     make_tails(tails, at_terminal());
-    write_directly();
-    const int error = dump(fp, reading, tails);
+    const std::size_t piece = piece_size();
+    const int error = dump(fp, reading, tails, piece);
     const int status = error != 0 ? wrong(error) : finish(); // errno as the failure left it
     std::fclose(fp);
     return status;
