@@ -114,4 +114,7 @@ chardump lists every character of the file 2.txt with its position and
 signed code, then the number of characters.
 .
 greet writes hello.")
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
+endif()
 include(CPack)
