@@ -3,7 +3,7 @@
 # as CTest tests with the label "package": run after cpack, skipped before.
 string(REPLACE ";" "," programs "${CONSOLETOOLS_PROGRAM_NAMES}")
 add_test(NAME Package.Installer COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows_checks.sh installer
-  ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${WINE_PROGRAM} ${CONSOLETOOLS_PROGRAM_NAMES})
+  ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} "${WINE_PROGRAM}" ${CONSOLETOOLS_PROGRAM_NAMES})
 set_tests_properties(Package.Installer PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME Package.Manifests COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR}
   -DVERSION=${PROJECT_VERSION} -DPROGRAMS=${programs} -P ${CMAKE_CURRENT_LIST_DIR}/manifests_check.cmake)

@@ -2,9 +2,10 @@
 # The checks of the Windows installer, one CTest test each (label package,
 # see windows_checks.cmake): under Wine, in a prefix of the check's own, a
 # silent install puts the programs in Program Files and on the machine's PATH,
-# with an Add/Remove Programs entry of the version, greet runs by PATH from
-# another folder, and a silent uninstall leaves PATH (with an entry added
-# since), the uninstall keys and Program Files as they were. An installer not made yet skips (status 77), as
+# with an Add/Remove Programs entry of the version; a second install leaves
+# them as one does; greet runs by PATH from another folder; and a silent
+# uninstall leaves PATH (with an entry added since), the uninstall keys and
+# Program Files as they were. An installer not made yet skips (status 77), as
 # does a missing tool, which fails instead where CI is set.
 #   usage: bash windows_checks.sh installer BUILD_DIR VERSION WINE PROGRAM...
 set -euo pipefail
@@ -58,7 +59,10 @@ check_installer() {
   local version=$1 exe files folder line path program expected got
   wine=$2
   shift 2
-  [ -x "$wine" ] || need wine wine
+  if [ ! -x "$wine" ]; then
+    [ -z "${CI:-}" ] || fail "no wine (Debian package wine) to check with"
+    skip "no wine (Debian package wine) to check with"
+  fi
   need wineserver wine
   shopt -s nullglob
   files=("$build"/consoletools-*-win*.exe)
@@ -88,6 +92,14 @@ check_installer() {
   line=$(wine reg query "$uninstall\\consoletools" /v DisplayVersion 2>/dev/null | tr -d '\r' || true)
   [[ "$line" =~ DisplayVersion\ +REG_SZ\ +$version$ ]] ||
     fail "$exe /S made no Add/Remove Programs entry of version $version: ${line:-none}"
+
+  # Installed again, as an upgrade would be: the installer runs the
+  # uninstaller of what is there first, and PATH holds the entry once.
+  wine "$exe" /S || fail "$exe /S over an install ended with status $?"
+  settle
+  [ "$(wine reg query "$environment" /v Path | tr -d '\r' | sed -n 's/^ *Path *REG_EXPAND_SZ *//p')" = "$path" ] ||
+    fail "$exe /S over an install did not leave PATH as one install leaves it: $path"
+  [ -f "$work/prefix/drive_c/$folder/greet.exe" ] || fail "$exe /S over an install left no greet.exe"
 
   # greet found by PATH, from another folder, started by cmd as a user would.
   expected=$(wine "$work/prefix/drive_c/$folder/greet.exe" | od -An -c)
