@@ -29,7 +29,7 @@ foreach(processor i686 x86_64)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${dir} -G ${CMAKE_GENERATOR}
       -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-${processor}.cmake
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-      -DWINE_PROGRAM= -DMANDOC_PROGRAM=${never_run} -DCMAKE_CROSSCOMPILING_EMULATOR=${never_run}
+      -DWINE_PROGRAM= -DMANDOC_PROGRAM=${never_run} -DMAKENSIS_PROGRAM=${never_run} -DCMAKE_CROSSCOMPILING_EMULATOR=${never_run}
     RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(failed)
     message(FATAL_ERROR "the ${processor} Windows build, for clang-tidy, does not configure:\n${out}")

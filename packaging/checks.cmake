@@ -45,6 +45,7 @@ if(WIN32)
       COMMAND ${checks} exe ${CMAKE_BINARY_DIR} ${program} ${CMAKE_OBJDUMP} ${flags})
     list(APPEND checked Package.Exe.${program})
   endforeach()
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_checks.cmake)
   # Wine now and then crashes as a program exits: a failed case runs again,
   # as often as the windows test presets let it.
   preset_field(count windows execution repeat count)

@@ -121,7 +121,9 @@ chardump lists every character of the file 2.txt with its position and
 signed code, then the number of characters.
 .
 greet writes hello.")
-if(NOT WIN32)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
+else()
   include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
 endif()
 include(CPack)
