@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,19 @@ static int write_error(int code) {
 // The errno of the first write to standard output that failed, or 0.
 static int write_failure = 0;
 
+#ifdef _WIN32
+// _write takes an unsigned count, narrower than a size on 64-bit Windows: a
+// longer text goes in pieces, as any short write does.
+static unsigned write_count(std::size_t size) {
+    constexpr unsigned most = 1U << 30;
+#if SIZE_MAX > UINT_MAX
+    return size < most ? static_cast<unsigned>(size) : most;
+#else
+    return size < most ? size : most;
+#endif
+}
+#endif
+
 // Writes length bytes at text to standard output, whole, with write()
 // itself: stdio tries again for ever where a write takes no bytes (a FUSE
 // file system that is full may), and this ends there with ENOSPC, as cat
@@ -101,7 +115,7 @@ static int write_failure = 0;
 static bool put(const char *text, std::size_t length) {
     while (length > 0 && write_failure == 0) {
 #ifdef _WIN32
-        const long n = _write(1, text, static_cast<unsigned>(length)); // in text mode, as stdout is
+        const long n = _write(1, text, write_count(length)); // in text mode, as stdout is
 #else
         const long n = write(STDOUT_FILENO, text, length);
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,10 +69,23 @@ static int write_error(int code) {
     return 1;
 }
 
+#ifdef _WIN32
+// _write takes an unsigned count, narrower than a size on 64-bit Windows: a
+// longer text goes in pieces, as any short write does.
+static unsigned write_count(std::size_t size) {
+    constexpr unsigned most = 1U << 30;
+#if SIZE_MAX > UINT_MAX
+    return size < most ? write_count(size) : most;
+#else
+    return size < most ? size : most;
+#endif
+}
+#endif
+
 // What one write() took of size bytes at text, or -1.
 static long write_some(const char *text, std::size_t size) {
 #ifdef _WIN32
-    return _write(1, text, static_cast<unsigned>(size)); // in text mode, as stdout is
+    return _write(1, text, write_count(size)); // in text mode, as stdout is
 #else
     return write(STDOUT_FILENO, text, size);
 #endif
