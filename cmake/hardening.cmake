@@ -42,8 +42,15 @@ foreach(pair IN LISTS hardening)
   set(CMAKE_REQUIRED_QUIET ON)
   set(CMAKE_REQUIRED_FLAGS "${flag} -Werror")
   set(CMAKE_REQUIRED_LINK_OPTIONS "${flag}")
+  # A compiler may take the stack protector's flag and guard nothing, saying so
+  # only by leaving __SSP_STRONG__ undefined: hppa's GCC 12 warns that it has
+  # none, its GCC 14 (Debian 13) is silent, and its programs have no canary.
+  set(guard "")
+  if(family STREQUAL "stack-protector")
+    set(guard "#ifndef __SSP_STRONG__\n#error the stack protector guards nothing here\n#endif\n")
+  endif()
   # An array on the stack, so that the stack protector has something to guard.
-  check_cxx_source_compiles("#include <cstring>
+  check_cxx_source_compiles("${guard}#include <cstring>
 int main(int argc, char **argv) { char b[64]; std::strcpy(b, argv[argc - 1]); return b[1]; }"
     ${have})
   cmake_pop_check_state()
