@@ -7,9 +7,16 @@
 # files, and the suite on the packaged programs. A package not made yet skips its check
 # (status 77), as does a missing tool, which fails instead where CI is set.
 #   usage: bash checks.sh CHECK BUILD_DIR [ARGUMENT...]
-set -euo pipefail
+set -Eeuo pipefail
 check=$1 build=$2
 shift 2
+# A command that fails where no check expected it says where, not nothing
+# (a skip's status, 77, is no failure).
+unexpected() {
+  local status=$?
+  [ "$status" = 77 ] || echo "checks.sh $check: status $status at line $1: $2" >&2
+}
+trap 'unexpected "$LINENO" "$BASH_COMMAND"' ERR
 # The tools' output read here (readelf, objdump, dpkg, lintian, tar...) is
 # translated in other locales: it is read in the C locale. The suite on the
 # packaged programs runs in the caller's, as the suite itself does.
@@ -180,7 +187,8 @@ check_glibc_floor() {
   need readelf binutils
   row=$(grep -F "| \`$key\` |" "$guide" | grep -E '\| [0-9.]+ \|$' || true)
   [ -n "$row" ] || fail "$guide: no row for $key in the table of glibc floors"
-  against=$(grep -oE 'glibc [0-9.]+' <<<"$row" | head -1)
+  against=$(grep -oE 'glibc [0-9.]+' <<<"$row")
+  against=${against%%$'\n'*}
   against=${against#glibc }
   stated=$(sed -E 's/.*\| ([0-9.]+) \|$/\1/' <<<"$row")
   [ "$against" = "$glibc" ] ||

@@ -35,7 +35,9 @@ check_rpm() {
   if [ -f "$platform" ] && ! grep -Eq "^%__isa_bits\s+$bits\$" "$platform"; then
     fail "$rpm: $arch is not a $bits-bit machine for rpm ($platform)"
   fi
-  want=$(dpkg-deb -f "$deb" Description | head -n 1)
+  # Read whole: head's early exit would fail the pipe, at random.
+  want=$(dpkg-deb -f "$deb" Description)
+  want=${want%%$'\n'*}
   field=$(rpm_query '%{SUMMARY}')
   [ "$field" = "${want^}" ] || fail "$rpm: its summary is \"$field\", not the .deb's \"${want^}\""
   want=$(dpkg-deb -f "$deb" Description | tail -n +2 | sed 's/^ //; s/^\.$//')
