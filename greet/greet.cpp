@@ -53,7 +53,7 @@ static int write_error(int code) {
 static unsigned write_count(std::size_t size) {
     constexpr unsigned most = 1U << 30;
 #if SIZE_MAX > UINT_MAX
-    return size < most ? write_count(size) : most;
+    return size < most ? static_cast<unsigned>(size) : most;
 #else
     return size < most ? size : most;
 #endif
