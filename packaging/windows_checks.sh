@@ -31,17 +31,19 @@ work=$(mktemp -d)
 trap '[ ! -d "$work/runtime" ] || settle || true; rm -rf "$work"' EXIT
 
 # wine ARGUMENT...: Wine in the check's prefix, without its messages, menu
-# entries or Mono and Gecko offers, its server's folder in the check's own.
+# entries or Mono and Gecko offers, its runtime and cache folders in the
+# check's own, and without TMPDIR, which Debian 13's Wine 10 dies of (see
+# cmake/mingw.cmake).
 wine=''
 wine() {
-  env WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' \
-    XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/runtime" "$wine" "$@"
+  env -u TMPDIR WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' \
+    XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" "$wine" "$@"
 }
 # settle: waits for the Wine server to end, and with it every program of the
 # prefix: the uninstaller copies itself to %TEMP% and returns at once, the
 # copy doing the work.
 settle() {
-  env WINEPREFIX="$work/prefix" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/runtime" wineserver -w
+  env -u TMPDIR WINEPREFIX="$work/prefix" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" wineserver -w
 }
 # state: what an install may change and its uninstall must restore: the
 # machine's PATH, the uninstall entries, and what is in Program Files.
