@@ -327,5 +327,7 @@ check_not_run() {
 
 # shellcheck source=packaging/rpm_checks.sh
 source "${BASH_SOURCE[0]%/*}/rpm_checks.sh"
+# shellcheck source=packaging/windows_checks.sh
+source "${BASH_SOURCE[0]%/*}/windows_checks.sh"
 
 "check_$check" "$@"

@@ -1,34 +1,15 @@
-#!/bin/bash
-# The checks of the Windows installer, one CTest test each (label package,
-# see windows_checks.cmake): under Wine, in a prefix of the check's own, a
-# silent install puts the programs in Program Files and on the machine's PATH,
+# shellcheck shell=bash
+# The checks of the Windows installer, sourced by checks.sh, whose helpers
+# they use (need, made, fail, skip, and its $work); one CTest test each
+# (label package, see windows_checks.cmake): under Wine, in a prefix of the
+# check's own, a silent install puts the programs in Program Files and on the machine's PATH,
 # with an Add/Remove Programs entry of the version; a second install leaves
 # them as one does; greet runs by PATH from another folder; and a silent
 # uninstall leaves PATH (with an entry added since), the uninstall keys and
 # Program Files as they were. An installer not made yet skips (status 77), as
 # does a missing tool, which fails instead where CI is set.
-#   usage: bash windows_checks.sh installer BUILD_DIR VERSION WINE PROGRAM...
-set -euo pipefail
-check=$1 build=$2
-shift 2
-
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
-}
-fail() {
-  echo "$*" >&2
-  exit 1
-}
-need() {
-  command -v "$1" >/dev/null && return 0
-  [ -z "${CI:-}" ] || fail "no $1 (Debian package $2) to check with"
-  skip "no $1 (Debian package $2) to check with"
-}
-work=$(mktemp -d)
-# The prefix goes once its Wine server has ended, which writes the registry
-# there as it ends.
-trap '[ ! -d "$work/runtime" ] || settle || true; rm -rf "$work"' EXIT
+#   usage: bash checks.sh installer BUILD_DIR VERSION WINE PROGRAM...
+# shellcheck disable=SC2154 # work is checks.sh's
 
 # wine ARGUMENT...: Wine in the check's prefix, without its messages, menu
 # entries or Mono and Gecko offers, its runtime and cache folders in the
@@ -58,7 +39,7 @@ state() {
 
 # installer VERSION WINE PROGRAM...: the whole round, checked at each step.
 check_installer() {
-  local version=$1 exe files folder line path program expected got
+  local version=$1 exe folder line path program expected got
   wine=$2
   shift 2
   if [ ! -x "$wine" ]; then
@@ -66,12 +47,10 @@ check_installer() {
     skip "no wine (Debian package wine) to check with"
   fi
   need wineserver wine
-  shopt -s nullglob
-  files=("$build"/consoletools-*-win*.exe)
-  shopt -u nullglob
-  [ ${#files[@]} -gt 0 ] || skip "no installer in $build yet: cpack makes it"
-  [ ${#files[@]} = 1 ] || fail "more than one installer in $build: ${files[*]}"
-  exe=${files[0]}
+  exe=$(made 'consoletools-*-win*.exe')
+  # The prefix goes once its Wine server has ended, which writes the
+  # registry there as it ends.
+  trap '[ ! -d "$work/runtime" ] || settle || true; rm -rf "$work"' EXIT
   mkdir "$work/runtime"
   chmod 700 "$work/runtime"
   wine wineboot.exe --init >/dev/null 2>&1 || fail "Wine could not make a prefix"
@@ -120,5 +99,3 @@ check_installer() {
   diff "$work/before" "$work/after" >&2 || fail "the uninstall did not restore what the install changed (- before, + after)"
   echo "installed in C:\\${folder//\//\\}, greet ran by PATH, uninstalled leaving all as before"
 }
-
-"check_$check" "$@"
