@@ -178,7 +178,7 @@ check_tarball() {
 
 # glibc_floor GUIDE TARGET GLIBC: the floor of the tarball, the highest glibc
 # version that its programs need (GLIBC_ABI_DT_RELR, packed relative
-# relocations, is 2.36), is the one that GUIDE's table of floors gives for
+# relocations, is 2.36), is the one that GUIDE's table of targets gives for
 # TARGET, neither above nor below it. The table's floors are those of a build
 # against the glibc that its row names; against another (GLIBC, the
 # toolchain's), the check is skipped.
@@ -186,7 +186,7 @@ check_glibc_floor() {
   local guide=$1 key=$2 glibc=$3 row against stated tgz need program versions version
   need readelf binutils
   row=$(grep -F "| \`$key\` |" "$guide" | grep -E '\| [0-9.]+ \|$' || true)
-  [ -n "$row" ] || fail "$guide: no row for $key in the table of glibc floors"
+  [ -n "$row" ] || fail "$guide: no row for $key with a glibc floor in its table of targets"
   against=$(grep -oE 'glibc [0-9.]+' <<<"$row")
   against=${against%%$'\n'*}
   against=${against#glibc }
