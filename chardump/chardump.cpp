@@ -64,37 +64,6 @@ constexpr std::size_t page = 65536;
 alignas(page) static unsigned char in[block];
 alignas(page) static char out[(block + 2) * line_max];
 
-// One line on standard error, "chardump: what" and ": reason" where there is
-// one, in one write: stdio would try again for ever where a write takes no
-// bytes, and a line that cannot go out is given up.
-static void complain(const char *what, const char *reason = nullptr) {
-    char line[512];
-    const int length =
-        std::snprintf(line, sizeof line, "chardump: %s%s%s\n", what, reason != nullptr ? ": " : "",
-                      reason != nullptr ? reason : "");
-    const char *p = line;
-    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
-#ifdef _WIN32
-        const long n = _write(2, p, static_cast<unsigned>(left));
-#else
-        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
-#endif
-        if (n <= 0) {
-            return;
-        }
-        p += n;
-        left -= n;
-    }
-}
-
-static int write_error(int code) {
-    complain("write error", std::strerror(code));
-    return 1;
-}
-
-// The errno of the first write to standard output that failed, or 0.
-static int write_failure = 0;
-
 #ifdef _WIN32
 // _write takes an unsigned count, narrower than a size on 64-bit Windows: a
 // longer text goes in pieces, as any short write does.
@@ -108,25 +77,54 @@ static unsigned write_count(std::size_t size) {
 }
 #endif
 
-// Writes length bytes at text to standard output, whole, with write()
-// itself: stdio tries again for ever where a write takes no bytes (a FUSE
-// file system that is full may), and this ends there with ENOSPC, as cat
-// does. Returns whether all went out; the failure is left for finish().
-static bool put(const char *text, std::size_t length) {
-    while (length > 0 && write_failure == 0) {
+// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
+// write() itself: stdio tries again for ever where a write takes no bytes (a
+// FUSE file system that is full may), and this ends there with ENOSPC, as
+// cat does. Returns 0, or the errno of the write that failed.
+static int write_all(int fd, const char *text, std::size_t size) {
+    while (size > 0) {
 #ifdef _WIN32
-        const long n = _write(1, text, write_count(length)); // in text mode, as stdout is
+        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
 #else
-        const long n = write(STDOUT_FILENO, text, length);
+        const long n = write(fd, text, size);
 #endif
         if (n <= 0) {
-            write_failure = n == 0 ? ENOSPC : errno;
-        } else {
-            text += n;
-            length -= static_cast<std::size_t>(n);
+            return n == 0 ? ENOSPC : errno;
         }
+        text += n;
+        size -= static_cast<std::size_t>(n);
     }
-    return length == 0;
+    return 0;
+}
+
+// One line on standard error, "chardump: what" and ": reason" where there is
+// one, in one write_all(); a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "chardump: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    write_all(
+        2, line,
+        static_cast<std::size_t>(std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1)));
+}
+
+static int write_error(int code) {
+    complain("write error", std::strerror(code));
+    return 1;
+}
+
+// The errno of the first write to standard output that failed, or 0.
+static int write_failure = 0;
+
+// Writes length bytes at text to standard output, whole (write_all), unless
+// a write has failed already. Returns whether all went out; the failure is
+// left for finish().
+static bool put(const char *text, std::size_t length) {
+    if (write_failure == 0) {
+        write_failure = write_all(1, text, length);
+    }
+    return write_failure == 0;
 }
 
 // The end of every run, once all is written: the first failed write is

@@ -41,34 +41,6 @@ static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 #endif
 
-// One line on standard error, "countoff: what" and ": reason" where there is
-// one, in one write: stdio would try again for ever where a write takes no
-// bytes, and a line that cannot go out is given up.
-static void complain(const char *what, const char *reason = nullptr) {
-    char line[512];
-    const int length =
-        std::snprintf(line, sizeof line, "countoff: %s%s%s\n", what, reason != nullptr ? ": " : "",
-                      reason != nullptr ? reason : "");
-    const char *p = line;
-    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
-#ifdef _WIN32
-        const long n = _write(2, p, static_cast<unsigned>(left));
-#else
-        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
-#endif
-        if (n <= 0) {
-            return;
-        }
-        p += n;
-        left -= n;
-    }
-}
-
-static int write_error(int code) {
-    complain("write error", std::strerror(code));
-    return 1;
-}
-
 #ifdef _WIN32
 // _write takes an unsigned count, narrower than a size on 64-bit Windows: a
 // longer text goes in pieces, as any short write does.
@@ -82,29 +54,48 @@ static unsigned write_count(std::size_t size) {
 }
 #endif
 
-// What one write() took of size bytes at text, or -1.
-static long write_some(const char *text, std::size_t size) {
+// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
+// write() itself: stdio tries again for ever where a write takes no bytes (a
+// FUSE file system that is full may), and this ends there with ENOSPC, as
+// cat does. Returns 0, or the errno of the write that failed.
+static int write_all(int fd, const char *text, std::size_t size) {
+    while (size > 0) {
 #ifdef _WIN32
-    return _write(1, text, write_count(size)); // in text mode, as stdout is
+        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
 #else
-    return write(STDOUT_FILENO, text, size);
+        const long n = write(fd, text, size);
 #endif
-}
-
-// Writes text to standard output at once, whole, with write() itself: stdio
-// tries again for ever where a write takes no bytes (a FUSE file system that
-// is full may), and this ends there with ENOSPC, as cat does. Returns 0, or
-// 1 once the failure is reported.
-static int put(const char *text) {
-    for (std::size_t left = std::strlen(text); left > 0;) {
-        const long n = write_some(text, left);
         if (n <= 0) {
-            return write_error(n == 0 ? ENOSPC : errno);
+            return n == 0 ? ENOSPC : errno;
         }
         text += n;
-        left -= static_cast<std::size_t>(n);
+        size -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// One line on standard error, "countoff: what" and ": reason" where there is
+// one, in one write_all(); a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "countoff: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    write_all(
+        2, line,
+        static_cast<std::size_t>(std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1)));
+}
+
+static int write_error(int code) {
+    complain("write error", std::strerror(code));
+    return 1;
+}
+
+// Writes text to standard output at once, whole (write_all). Returns 0, or
+// 1 once the failure is reported.
+static int put(const char *text) {
+    const int error = write_all(1, text, std::strlen(text));
+    return error != 0 ? write_error(error) : 0;
 }
 
 // The end of every run, once all is written: standard output is closed,

@@ -19,34 +19,6 @@
 #define CONSOLETOOLS_VERSION "(version unknown: built without CMake)"
 #endif
 
-// One line on standard error, "greet: what" and ": reason" where there is
-// one, in one write: stdio would try again for ever where a write takes no
-// bytes, and a line that cannot go out is given up.
-static void complain(const char *what, const char *reason = nullptr) {
-    char line[512];
-    const int length =
-        std::snprintf(line, sizeof line, "greet: %s%s%s\n", what, reason != nullptr ? ": " : "",
-                      reason != nullptr ? reason : "");
-    const char *p = line;
-    for (long left = std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1); left > 0;) {
-#ifdef _WIN32
-        const long n = _write(2, p, static_cast<unsigned>(left));
-#else
-        const long n = write(STDERR_FILENO, p, static_cast<std::size_t>(left));
-#endif
-        if (n <= 0) {
-            return;
-        }
-        p += n;
-        left -= n;
-    }
-}
-
-static int write_error(int code) {
-    complain("write error", std::strerror(code));
-    return 1;
-}
-
 #ifdef _WIN32
 // _write takes an unsigned count, narrower than a size on 64-bit Windows: a
 // longer text goes in pieces, as any short write does.
@@ -60,19 +32,45 @@ static unsigned write_count(std::size_t size) {
 }
 #endif
 
-// What one write() took of size bytes at text, or -1.
-static long write_some(const char *text, std::size_t size) {
+// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
+// write() itself: stdio tries again for ever where a write takes no bytes (a
+// FUSE file system that is full may), and this ends there with ENOSPC, as
+// cat does. Returns 0, or the errno of the write that failed.
+static int write_all(int fd, const char *text, std::size_t size) {
+    while (size > 0) {
 #ifdef _WIN32
-    return _write(1, text, write_count(size)); // in text mode, as stdout is
+        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
 #else
-    return write(STDOUT_FILENO, text, size);
+        const long n = write(fd, text, size);
 #endif
+        if (n <= 0) {
+            return n == 0 ? ENOSPC : errno;
+        }
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// One line on standard error, "greet: what" and ": reason" where there is
+// one, in one write_all(); a line that cannot go out is given up.
+static void complain(const char *what, const char *reason = nullptr) {
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "greet: %s%s%s\n", what, reason != nullptr ? ": " : "",
+                      reason != nullptr ? reason : "");
+    write_all(
+        2, line,
+        static_cast<std::size_t>(std::min(std::max(length, 0), static_cast<int>(sizeof line) - 1)));
+}
+
+static int write_error(int code) {
+    complain("write error", std::strerror(code));
+    return 1;
 }
 
 // Standard output for std::cout, which keeps what is inserted until the
-// flush, as stdio did, and writes it with write() itself: stdio tries again
-// for ever where a write takes no bytes (a FUSE file system that is full
-// may), and this ends there with ENOSPC, as cat does.
+// flush, as stdio did, and writes it with write_all().
 class Output : public std::streambuf {
   public:
     Output() {
@@ -92,13 +90,10 @@ class Output : public std::streambuf {
         return traits_type::not_eof(c);
     }
     int sync() override {
-        for (const char *p = pbase(); p < pptr();) {
-            const long n = write_some(p, static_cast<std::size_t>(pptr() - p));
-            if (n <= 0) {
-                error = n == 0 ? ENOSPC : errno;
-                return -1;
-            }
-            p += n;
+        const int failed = write_all(1, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        if (failed != 0) {
+            error = failed;
+            return -1;
         }
         setp(buffer, buffer + sizeof buffer);
         return 0;
