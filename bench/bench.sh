@@ -27,7 +27,9 @@ and is started and timed as chardump is, as a whole process from this shell; eac
 round takes the fastest of a few write sizes. A pipe is read by a drain (bench/drain.c,
 which reads and drops), by wc -c and by cat, each on the reader core. Each round runs
 every program once, one after another, and each ratio is taken within a round: the
-table gives their medians and their spread (min-max) over the rounds. So chardump/floor is what chardump
+table gives their medians and their spread (min-max) over the rounds, and in its column
+slow how many rounds the floor took over twice its fastest (a pipe'"'"'s slow mode, on a
+shared machine). So chardump/floor is what chardump
 costs beyond writing its output: 1 at the least, and a ratio below 1 would say that
 the floor is no floor. To /dev/null, where writing costs nothing, the floor is a
 process'"'"'s start and chardump/floor is large; there chardump/xxd is the figure.
@@ -122,11 +124,14 @@ against=${BENCH_AGAINST:-}
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs interleaved rounds,"
 echo "   medians of each program's time and of the per-round ratios, with the ratios' spread"
 spread() { sort -g "$1" | sed -n '1p;$p' | paste -sd-; }
+# slow FILE: how many of its times are over twice its fastest, as a count of rounds.
+slow() { sort -g "$1" | awk 'NR == 1 {least = $1} $1 > 2 * least {n++} END {print n + 0 "/" NR}'; }
 # figures NAME FILE...: a row: the medians of the times, then of each ratio with its spread.
 header="$(printf '%-10s %10s %8s %8s' output chardump xxd floor)"
 [ -z "$against" ] || header="$header $(printf '%8s' other)"
 header="$header $(printf '%20s %20s' chardump/xxd chardump/floor)"
 [ -z "$against" ] || header="$header $(printf '%20s' chardump/other)"
+header="$header $(printf '%6s' slow)"
 echo "$header"
 reader="taskset -c $reader_core"
 for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" \
@@ -164,14 +169,19 @@ for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" 
   [ -z "$against" ] || row="$row $(printf '%8s' "$(median <o)")"
   row="$row $(printf '%20s %20s' "$(median <cx) ($(spread cx))" "$(median <cf) ($(spread cf))")"
   [ -z "$against" ] || row="$row $(printf '%20s' "$(median <co) ($(spread co))")"
+  row="$row $(printf '%6s' "$(slow f)")"
   echo "$row"
 done
 rm -f out
 echo "(times in ms; floor: chardump's bytes written from a buffer of $buffer bytes, the lines of its"
 echo " last block, the fastest of writes of $writes bytes, a whole process; every command on"
 echo " core $writer_core, a pipe's reader on core $reader_core; files in $(df --output=fstype "$work" | tail -1) at $base)"
-echo "(on a shared machine a pipe's times are bimodal: the same run takes its time or several times"
-echo " it, as the kernel schedules the reader and the other work; only the per-round ratios hold)"
+echo "(on a shared machine a pipe's times are bimodal: the floor itself, into the same drain, can take"
+echo " three times as long on one pair of cores as on another at the same moment, and a pair can move"
+echo " from one mode to the other within seconds (a virtual machine's two cores share a cache on its"
+echo " host, or not); only the per-round ratios hold. slow: the rounds whose floor took over twice the"
+echo " row's fastest; in a row with many, the ratios say more of the machine than of chardump, and"
+echo " BENCH_CORES can give another pair)"
 [ -z "$against" ] || echo "(other: $against)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"

@@ -343,9 +343,12 @@ static void make_tails(Tails &tails, bool terminal) {
 // the kernel allocates, clears and frees again as the reader empties them;
 // writes of two pages let the reader keep up and the pipe reuse its pages,
 // where whole blocks (about 60 pages each) made the writer and the reader
-// take the pipe's lock in turn. A file takes whole blocks faster. A pipe is
-// made 1 MiB where the kernel allows it, so that the reader can fall behind
-// without stopping the writer; where it does not, the pipe stays as it is.
+// take the pipe's lock in turn. A reader that writes each piece on (cat)
+// makes two calls a piece, and was as fast or up to a tenth faster with
+// whole blocks: pieces were kept for what they save the others. A file
+// takes whole blocks faster. A pipe is made 1 MiB where the kernel allows
+// it, so that the reader can fall behind without stopping the writer; where
+// it does not, the pipe stays as it is.
 static std::size_t piece_size() {
 #ifndef _WIN32
     struct stat to;
