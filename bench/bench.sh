@@ -27,9 +27,9 @@ and is started and timed as chardump is, as a whole process from this shell; eac
 round takes the fastest of a few write sizes. A pipe is read by a drain (bench/drain.c,
 which reads and drops), by wc -c and by cat, each on the reader core. Each round runs
 every program once, one after another, and each ratio is taken within a round: the
-table gives their medians and their spread (min-max) over the rounds, and in its column
-slow how many rounds the floor took over twice its fastest (a pipe'"'"'s slow mode, on a
-shared machine). So chardump/floor is what chardump
+table gives their medians and their spread (min-max) over the rounds, and for a pipe in
+its column slow how many rounds the floor was slower than on one core alone (a pipe'"'"'s
+slow mode, on a shared machine). So chardump/floor is what chardump
 costs beyond writing its output: 1 at the least, and a ratio below 1 would say that
 the floor is no floor. To /dev/null, where writing costs nothing, the floor is a
 process'"'"'s start and chardump/floor is large; there chardump/xxd is the figure.
@@ -124,8 +124,8 @@ against=${BENCH_AGAINST:-}
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs interleaved rounds,"
 echo "   medians of each program's time and of the per-round ratios, with the ratios' spread"
 spread() { sort -g "$1" | sed -n '1p;$p' | paste -sd-; }
-# slow FILE: how many of its times are over twice its fastest, as a count of rounds.
-slow() { sort -g "$1" | awk 'NR == 1 {least = $1} $1 > 2 * least {n++} END {print n + 0 "/" NR}'; }
+# slow: how many of a pipe row's rounds were slow (file s, a 1 for each), or - for other rows.
+slow() { [ -s s ] && awk '{n += $1} END {print n "/" NR}' s || echo -; }
 # figures NAME FILE...: a row: the medians of the times, then of each ratio with its spread.
 header="$(printf '%-10s %10s %8s %8s' output chardump xxd floor)"
 [ -z "$against" ] || header="$header $(printf '%8s' other)"
@@ -136,7 +136,7 @@ echo "$header"
 reader="taskset -c $reader_core"
 for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" \
   "| $reader cat >/dev/null" '>>out'; do
-  : >c; : >x; : >f; : >o; : >cx; : >cf; : >co
+  : >c; : >x; : >f; : >o; : >cx; : >cf; : >co; : >s
   for _ in $(seq "$runs"); do
     : >out
     c=$(ms "$pin '$chardump' $sink")
@@ -149,6 +149,13 @@ for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" 
       f=$(awk -v f="$f" -v t="$t" 'BEGIN {print (f == "" || t < f) ? t : f}')
     done
     echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
+    # A round is slow where the floor through the pipe between the two cores
+    # took longer than through one whose writer and reader share one core:
+    # the two cores gave nothing, as where they share no cache.
+    if [[ $sink == '|'* ]]; then
+      one=$(ms "$pin '$work/floor' listing $offset $buffer $buffer | $pin '$work/drain'")
+      awk -v f="$f" -v one="$one" 'BEGIN {print (f > one) ? 1 : 0}' >>s
+    fi
     ratio "$c" "$x" >>cx; echo >>cx
     ratio "$c" "$f" >>cf; echo >>cf
     if [ -n "$against" ]; then
@@ -169,7 +176,7 @@ for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" 
   [ -z "$against" ] || row="$row $(printf '%8s' "$(median <o)")"
   row="$row $(printf '%20s %20s' "$(median <cx) ($(spread cx))" "$(median <cf) ($(spread cf))")"
   [ -z "$against" ] || row="$row $(printf '%20s' "$(median <co) ($(spread co))")"
-  row="$row $(printf '%6s' "$(slow f)")"
+  row="$row $(printf '%6s' "$(slow)")"
   echo "$row"
 done
 rm -f out
@@ -179,9 +186,10 @@ echo " core $writer_core, a pipe's reader on core $reader_core; files in $(df --
 echo "(on a shared machine a pipe's times are bimodal: the floor itself, into the same drain, can take"
 echo " three times as long on one pair of cores as on another at the same moment, and a pair can move"
 echo " from one mode to the other within seconds (a virtual machine's two cores share a cache on its"
-echo " host, or not); only the per-round ratios hold. slow: the rounds whose floor took over twice the"
-echo " row's fastest; in a row with many, the ratios say more of the machine than of chardump, and"
-echo " BENCH_CORES can give another pair)"
+echo " host, or not); only the per-round ratios hold. slow: the rounds whose floor through the pipe"
+echo " took longer than the same bytes through a pipe whose writer and reader share the writer's core;"
+echo " in a row with many, the ratios say more of the machine than of chardump, and BENCH_CORES can"
+echo " give another pair)"
 [ -z "$against" ] || echo "(other: $against)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"
