@@ -124,8 +124,9 @@ against=${BENCH_AGAINST:-}
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs interleaved rounds,"
 echo "   medians of each program's time and of the per-round ratios, with the ratios' spread"
 spread() { sort -g "$1" | sed -n '1p;$p' | paste -sd-; }
-# slow: how many of a pipe row's rounds were slow (file s, a 1 for each), or - for other rows.
-slow() { [ -s s ] && awk '{n += $1} END {print n "/" NR}' s || echo -; }
+# slow FILE: how many of a pipe row's rounds were slow (FILE has a 1 for each, a 0 for the
+# others), or - for a row that is no pipe's (FILE empty).
+slow() { [ -s "$1" ] && awk '{n += $1} END {print n "/" NR}' "$1" || echo -; }
 # figures NAME FILE...: a row: the medians of the times, then of each ratio with its spread.
 header="$(printf '%-10s %10s %8s %8s' output chardump xxd floor)"
 [ -z "$against" ] || header="$header $(printf '%8s' other)"
@@ -176,7 +177,7 @@ for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" 
   [ -z "$against" ] || row="$row $(printf '%8s' "$(median <o)")"
   row="$row $(printf '%20s %20s' "$(median <cx) ($(spread cx))" "$(median <cf) ($(spread cf))")"
   [ -z "$against" ] || row="$row $(printf '%20s' "$(median <co) ($(spread co))")"
-  row="$row $(printf '%6s' "$(slow)")"
+  row="$row $(printf '%6s' "$(slow s)")"
   echo "$row"
 done
 rm -f out
