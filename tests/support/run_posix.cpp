@@ -84,7 +84,10 @@ std::vector<std::string> command_line(const Command &command, const Options &opt
 // The child's environment: this process's, changed as Options::env says. In
 // a sanitizer build LeakSanitizer is told of the C library's own leaks, so
 // that they fail no test however the tests are started; any LSAN_OPTIONS
-// already set come after, and so win.
+// already set come after, and so win. The sanitizers split their options at
+// spaces and colons, so the file's path is quoted: a clone in "my tools"
+// would otherwise stop every program at its start (a path with a double
+// quote the configure refuses).
 std::vector<std::string> environment(const Options &options) {
     std::vector<std::string> current;
     for (char **var = environ; *var != nullptr; var++) {
@@ -92,9 +95,9 @@ std::vector<std::string> environment(const Options &options) {
     }
 #ifdef CONSOLETOOLS_LSAN_SUPPRESSIONS
     const char *lsan = std::getenv("LSAN_OPTIONS");
-    std::vector<std::string> changes = {"LSAN_OPTIONS=suppressions=" CONSOLETOOLS_LSAN_SUPPRESSIONS
-                                        ":print_suppressions=0" +
-                                        (lsan != nullptr ? ":" + std::string(lsan) : "")};
+    std::vector<std::string> changes = {
+        "LSAN_OPTIONS=suppressions=\"" CONSOLETOOLS_LSAN_SUPPRESSIONS "\":print_suppressions=0" +
+        (lsan != nullptr ? ":" + std::string(lsan) : "")};
     change_environment(current, changes);
 #endif
     change_environment(current, options.env);
