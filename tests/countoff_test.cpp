@@ -187,10 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // The result line is GBK bytes, but at a terminal it is written in the
 // terminal's code set, as the C library resolves the locale: the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
-// for the tests. The C locale, by any of the names of its code set, and one
-// that is not there, mean UTF-8. A locale that is there but cannot be loaded,
-// for want of descriptors or memory, has no code set that is known, and
-// keeps GBK.
+// for the tests. The C locale, by any of the names of its code set, means
+// UTF-8. A locale that cannot be set, for it is not there or for want of
+// descriptors or memory, is taken at its name's word: the code set after
+// its '.', and UTF-8 where it names none; GBK where iconv cannot reach that
+// code set, as for want of the same descriptors or memory.
 enum class Line : std::uint8_t { gbk, utf8, euc_jp };
 
 struct Shown {
@@ -292,8 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"CUtf8", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8},
         Shown{"AsciiByAnotherName", terminal, {"LC_ALL=C.US-ASCII"}, Line::utf8},
         Shown{"NotInstalled", terminal, {"LC_ALL=fr_FR.UTF-8"}, Line::utf8},
-        Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::utf8},
-        Shown{"Modifier", terminal, {"LC_ALL=en_US.UTF-8@euro"}, Line::utf8},
+        Shown{"NotInstalledNormalised", terminal, {"LC_ALL=fr_FR.utf8"}, Line::utf8},
+        Shown{"NotInstalledNoCodeSet", terminal, {"LC_ALL=fr_FR"}, Line::utf8},
+        Shown{"NotInstalledGb2312", terminal, {"LC_ALL=zh_CN.gb2312"}, Line::gbk},
+        Shown{"NotInstalledEucJp", terminal, {"LC_ALL=ja_JP.eucJP"}, Line::euc_jp},
+        Shown{"NotInstalledLatin1", terminal, {"LC_ALL=fr_FR.ISO-8859-1"}, Line::gbk},
+        Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::gbk},
+        Shown{"OnlyLatin1Installed", terminal, {"LANG=de_DE.UTF-8"}, Line::utf8},
+        Shown{"Modifier", terminal, {"LC_ALL=de_DE.UTF-8@euro"}, Line::utf8},
         Shown{"Gbk", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk},
         Shown{"Gb18030", terminal, {"LC_ALL=zh_CN.GB18030"}, Line::gbk},
         Shown{"EucJp", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::euc_jp},
@@ -304,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"Lang", terminal, {"LANG=ja_JP.EUC-JP"}, Line::euc_jp},
         Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, true},
         Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, true},
-        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::gbk, true},
+        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8, true},
+        Shown{"NoCodeSetNotLoaded", terminal, {"LC_ALL=de_DE"}, Line::utf8, true},
         Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, false, true},
         Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, false, true},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
