@@ -199,8 +199,7 @@ struct Shown {
     Output output;
     std::vector<std::string> env;
     Line line;
-    bool no_descriptors = false; // the program may open none of its own
-    bool little_memory = false;  // nor map a locale
+    Lack lack = Lack::nothing; // descriptors to open, or memory to map a locale
 };
 
 void PrintTo(const Shown &c, std::ostream *os) {
@@ -258,16 +257,12 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     o.output = GetParam().output;
     o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
-    if (GetParam().no_descriptors || GetParam().little_memory) {
-        const std::string unsupported = GetParam().little_memory
-                                            ? testsupport::leave_little_memory(o, tested)
-                                            : testsupport::use_up_descriptors(o, tested);
-        if (!unsupported.empty()) {
-            GTEST_SKIP() << unsupported;
-        }
+    const std::string unsupported = testsupport::leave_without(o, tested, GetParam().lack);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
     }
     auto r = run(tested, o);
-    if ((GetParam().no_descriptors || GetParam().little_memory) &&
+    if (GetParam().lack != Lack::nothing &&
         r.err.find("cannot be preloaded") != std::string::npos) {
         GTEST_SKIP() << "the programs are not of this machine's kind: " << r.err;
     }
@@ -309,12 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"LcCtypeBeforeLang", terminal, {"LC_CTYPE=zh_CN.GBK", "LANG=C.UTF-8"}, Line::gbk},
         Shown{"EmptyLcAllSkipped", terminal, {"LC_ALL=", "LANG=zh_CN.GBK"}, Line::gbk},
         Shown{"Lang", terminal, {"LANG=ja_JP.EUC-JP"}, Line::euc_jp},
-        Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, true},
-        Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, true},
-        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8, true},
-        Shown{"NoCodeSetNotLoaded", terminal, {"LC_ALL=de_DE"}, Line::utf8, true},
-        Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, false, true},
-        Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, false, true},
+        Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, Lack::descriptors},
+        Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, Lack::descriptors},
+        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8, Lack::descriptors},
+        Shown{"NoCodeSetNotLoaded", terminal, {"LC_ALL=de_DE"}, Line::utf8, Lack::descriptors},
+        Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, Lack::memory},
+        Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, Lack::memory},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
         Shown{"PipeEucJp", Output::pipe, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk}),
     case_name<Shown>);
