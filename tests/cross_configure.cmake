@@ -6,8 +6,9 @@
 # compiler's package as compiler_package.cmake names it, without a configure.
 # Each case hides its tool from PATH, in a folder of links to everything else.
 # The architecture is the first of cmake/debian-targets.txt that qemu runs
-# and this release's compiler builds (armel, the building guide's example,
-# while its line is there).
+# and this release's compiler builds, and whose cross compiler is installed
+# where one is (armel, the building guide's example, while its line is
+# there).
 #   cmake -DSOURCE=DIR -DWORK=DIR -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE}/cmake/compiler_package.cmake)
@@ -43,8 +44,15 @@ foreach(arch IN LISTS DEBIAN_TARGETS)
     compiler_package(package ${triplet}-g++)
     list(APPEND needed ${package})
   endif()
-  if(NOT ARCH AND DEBIAN_TARGET_${arch}_RUN STREQUAL "qemu" AND NOT DEBIAN_TARGET_${arch}_RELEASE)
-    set(ARCH ${arch})
+  if(DEBIAN_TARGET_${arch}_RUN STREQUAL "qemu" AND NOT DEBIAN_TARGET_${arch}_RELEASE)
+    unset(installed) # find_program() looks only where it has found nothing
+    if(triplet)
+      find_program(installed ${triplet}-g++ NO_CACHE)
+    endif()
+    if(NOT ARCH OR (installed AND NOT has_compiler))
+      set(ARCH ${arch})
+      set(has_compiler ${installed})
+    endif()
   endif()
 endforeach()
 execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 ${DEBIAN_TARGETS}
@@ -149,6 +157,7 @@ foreach(case "Debian package dpkg-dev;cross;once;dpkg-architecture"
     "Debian package clang-tidy;tidy;once;clang-tidy")
   list(POP_FRONT case says kind again)
   list(GET case 0 tool)
+  unset(found)
   find_program(found ${tool} NO_CACHE)
   if(NOT found)
     message(STATUS "without ${tool} here, its case (\"${says}\") is left out")
