@@ -13,13 +13,9 @@
 #include <windows.h>
 #else
 #include <clocale>
-#include <cstdint>
-#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <string_view>
-#include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -202,12 +198,25 @@ static int write_to_console(int number) {
 #endif
 
 #ifndef _WIN32
-// Whether a code set is ASCII, which the C locale has, by any of the names that
-// C libraries give it (glibc ANSI_X3.4-1968, musl ASCII, the BSDs US-ASCII).
-static bool is_ascii(const char *codeset) {
-    for (const char *name : {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "US_ASCII",
-                             "ISO646-US", "ISO_646.IRV:1991", "646"}) {
-        if (strcasecmp(codeset, name) == 0) {
+// A code set's name as glibc compares names: its letters in lower case, and
+// its digits ("UTF-8" and "utf8" are "utf8"); cut where it is longer.
+static void normalise(const char *codeset, char (&normal)[32]) {
+    std::size_t n = 0;
+    for (; *codeset != '\0' && n < sizeof normal - 1; codeset++) {
+        if (std::isalnum(static_cast<unsigned char>(*codeset))) {
+            normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*codeset)));
+        }
+    }
+    normal[n] = '\0';
+}
+
+// Whether a normalised code set is shown as UTF-8: UTF-8, and ASCII (the C
+// locale's, whose terminal is almost always UTF-8) by the names C libraries
+// give it (glibc ANSI_X3.4-1968, musl ASCII, the BSDs US-ASCII).
+static bool shown_as_utf8(const char *normal) {
+    for (const char *name : {"utf8", "ansix341968", "ansix341986", "ascii", "usascii", "iso646us",
+                             "iso646irv1991", "646"}) {
+        if (std::strcmp(normal, name) == 0) {
             return true;
         }
     }
@@ -241,191 +250,42 @@ static bool in_code_set(const char *codeset, Line &line) {
     return done;
 }
 
-// The locale that setlocale(LC_CTYPE, "") takes: the first of LC_ALL,
-// LC_CTYPE and LANG that is set and not empty.
-static std::string_view ctype_name() {
+// The code set named by the locale setlocale(LC_CTYPE, "") takes (the first
+// of LC_ALL, LC_CTYPE and LANG set and not empty), after its '.' and before
+// any '@', in set; or "UTF-8" where it names none (C, POSIX, en_US).
+static const char *named_code_set(char (&set)[64]) {
+    std::string_view name = "C";
     for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char *value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
-            return value;
+            name = value;
+            break;
         }
     }
-    return "C";
+    name = name.substr(0, name.find('@'));
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) {
+        return "UTF-8";
+    }
+    name.remove_prefix(dot + 1);
+    std::snprintf(set, sizeof set, "%.*s", static_cast<int>(name.size()), name.data());
+    return set;
 }
 
-// The names that glibc looks a locale up by: language[_territory][.codeset]
-// [@modifier], each of the last three there or not, the code set as written
-// or normalised (letters in lower case and digits, "iso" before digits
-// alone, as "utf8"). Fixed arrays, for memory may be what is lacking.
-struct Names {
-    char name[16][128];
-    int count;
-};
-
-// Cuts off the end of rest from mark on (nothing where there is no mark),
-// and returns it.
-static std::string_view cut(std::string_view &rest, char mark) {
-    const std::size_t at = std::min(rest.find(mark), rest.size());
-    const std::string_view part(rest.data() + at, rest.size() - at);
-    rest = std::string_view(rest.data(), at);
-    return part;
-}
-
-// A code set as glibc normalises it, in normal: ".utf8", ".iso88591".
-static std::string_view normalised(std::string_view codeset, char (&normal)[64]) {
-    if (codeset.empty()) {
-        return codeset;
-    }
-    char alnum[48];
-    std::size_t n = 0;
-    for (char c : codeset) {
-        if (std::isalnum(static_cast<unsigned char>(c)) && n < sizeof alnum - 1) {
-            alnum[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    alnum[n] = '\0';
-    const bool digits = n > 0 && std::strspn(alnum, "0123456789") == n;
-    const int length = std::snprintf(normal, sizeof normal, digits ? ".iso%s" : ".%s", alnum);
-    return {normal, static_cast<std::size_t>(std::max(length, 0))};
-}
-
-static void spellings(std::string_view locale, Names &names) {
-    const std::string_view modifier = cut(locale, '@'), codeset = cut(locale, '.'),
-                           territory = cut(locale, '_');
-    char normal[64];
-    names.count = 0;
-    const std::string_view parts[4][2] = {
-        {"", territory}, {"", codeset}, {"", normalised(codeset, normal)}, {"", modifier}};
-    for (int mask = 0; mask < 16; mask++) {
-        const auto part = [&](int i) { return parts[i][(mask >> i) & 1]; };
-        if ((mask & 6) == 6) {
-            continue; // one code set at a time
-        }
-        const std::string_view t = part(0), c = part(1).empty() ? part(2) : part(1), m = part(3);
-        std::snprintf(names.name[names.count++], sizeof names.name[0], "%.*s%.*s%.*s%.*s",
-                      static_cast<int>(locale.size()), locale.data(), static_cast<int>(t.size()),
-                      t.data(), static_cast<int>(c.size()), c.data(), static_cast<int>(m.size()),
-                      m.data());
-    }
-}
-
-// Whether one of the folders that glibc reads (those of LOCPATH, then its
-// own) has the LC_CTYPE of one of names.
-static bool in_folders(const Names &names) {
-    const char *locpath = std::getenv("LOCPATH");
-    std::string_view folders = locpath != nullptr ? locpath : "";
-    static char path[4096];
-    struct stat file;
-    for (bool last = false; !last;) {
-        const std::size_t colon = std::min(folders.find(':'), folders.size());
-        std::string_view folder(folders.data(), colon);
-        folders.remove_prefix(std::min(colon + 1, folders.size()));
-        last = folder.empty() && folders.empty();
-        folder = last ? "/usr/lib/locale" : folder;
-        for (int i = 0; i < names.count; i++) {
-            std::snprintf(path, sizeof path, "%.*s/%s/LC_CTYPE", static_cast<int>(folder.size()),
-                          folder.data(), names.name[i]);
-            if (stat(path, &file) == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-static bool listed(const char *name, const Names &names) {
-    for (int i = 0; i < names.count; i++) {
-        if (std::strcmp(name, names.name[i]) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether the string table of glibc's locale archive, length bytes at
-// offset in fd, holds one of names: 1, 0, or -1 where it cannot be read.
-static int in_strings(int fd, std::uint32_t offset, std::uint32_t length, const Names &names) {
-    char chunk[4096], name[128];
-    std::size_t n = 0;
-    for (std::uint32_t done = 0; done < length;) {
-        const ssize_t got = pread(fd, chunk, std::min<std::size_t>(sizeof chunk, length - done),
-                                  static_cast<off_t>(offset) + done);
-        if (got <= 0) {
-            return -1;
-        }
-        done += static_cast<std::uint32_t>(got);
-        for (ssize_t i = 0; i < got; i++) {
-            if (chunk[i] != '\0') {
-                name[std::min(n++, sizeof name - 1)] = chunk[i];
-                continue;
-            }
-            name[std::min(n, sizeof name - 1)] = '\0';
-            if (n < sizeof name && listed(name, names)) {
-                return 1;
-            }
-            n = 0;
-        }
-    }
-    return 0;
-}
-
-// Whether glibc's locale archive, which it reads where LOCPATH is not set,
-// holds one of names: 1, 0 (or there is none), or -1 where it cannot be read.
-static int in_archive(const Names &names) {
-    const int fd = open("/usr/lib/locale/locale-archive", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? 0 : -1;
-    }
-    std::uint32_t head[8]; // magic, serial, names' hash table (3), strings (3)
-    int found = -1;
-    if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-        head[0] == 0xDE020109) {
-        found = in_strings(fd, head[5], head[6], names);
-    }
-    close(fd);
-    return found;
-}
-
-// Whether the locale that setlocale could not set is not installed (or
-// cannot be one), rather than one it had no descriptor or memory to load.
-// errno does not tell: glibc leaves ENOENT after a failed mmap as after a
-// missing file, once it has tried the other spellings of the name. So the
-// files are looked for as glibc looks for them; where the archive cannot be
-// read, the locale may be there. (A name that glibc's locale.alias turns
-// into another is taken as not installed.)
-static bool not_installed() {
-    if (errno != ENOENT && errno != EINVAL) {
-        return false;
-    }
-    const std::string_view name = ctype_name();
-    if (name.find('/') != std::string_view::npos || name.size() >= sizeof Names().name[0] - 8) {
-        return true; // glibc takes no such name
-    }
-    static Names names;
-    spellings(name, names);
-    if (in_folders(names)) {
-        return false;
-    }
-    const char *locpath = std::getenv("LOCPATH");
-    return (locpath != nullptr && *locpath != '\0') || in_archive(names) == 0;
-}
-
-// At a terminal the line is in the terminal's code set, as the C library
-// resolves the locale, which is set only now: the scan read n in the C
-// locale. In the C locale, and where the locale named is not installed (or
-// cannot be one), the terminal is almost always UTF-8. A code set that lacks
-// one of the characters keeps the GBK bytes, as GBK, GB2312 and GB18030 do;
-// so does a locale that may be installed but could not be loaded, for want
-// of descriptors or memory, whose code set is unknown.
+// At a terminal the line is in the terminal's code set: the locale's, set
+// only now (the scan read n in the C locale), or where it cannot be set (not
+// installed, or no descriptor or memory to load it) the one its name gives.
+// GBK, GB2312 and GB18030 keep the GBK bytes, as does a code set that lacks
+// one of the characters or that iconv cannot reach.
 static Line terminal_line() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) {
-        return not_installed() ? utf8 : gbk;
-    }
+    char set[64], normal[32];
+    const char *codeset =
+        std::setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : named_code_set(set);
+    normalise(codeset, normal);
     Line line = gbk;
-    const char *codeset = nl_langinfo(CODESET);
-    if (std::strcmp(codeset, "UTF-8") == 0 || is_ascii(codeset)) {
+    if (shown_as_utf8(normal)) {
         line = utf8;
-    } else if (std::strncmp(codeset, "GB", 2) != 0) {
+    } else if (std::strncmp(normal, "gb", 2) != 0) {
         in_code_set(codeset, line);
     }
     return line;

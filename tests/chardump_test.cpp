@@ -465,7 +465,8 @@ TEST_P(UnopenedOwnOutput, RefusedAndUnchanged) {
     o.output_file = f.file;
     o.output_limit = 4096;
     if (c.no_descriptors) {
-        const std::string unsupported = testsupport::use_up_descriptors(o, tested);
+        const std::string unsupported =
+            testsupport::leave_without(o, tested, testsupport::Lack::descriptors);
         if (!unsupported.empty()) {
             GTEST_SKIP() << unsupported;
         }

@@ -187,10 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Countoff, WriteFailure,
 // The result line is GBK bytes, but at a terminal it is written in the
 // terminal's code set, as the C library resolves the locale: the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, from the locales made
-// for the tests. The C locale, by any of the names of its code set, and one
-// that is not there, mean UTF-8. A locale that is there but cannot be loaded,
-// for want of descriptors or memory, has no code set that is known, and
-// keeps GBK.
+// for the tests. The C locale, by any of the names of its code set, means
+// UTF-8. A locale that cannot be set, for it is not there or for want of
+// descriptors or memory, is taken at its name's word: the code set after
+// its '.', and UTF-8 where it names none; GBK where iconv cannot reach that
+// code set, as for want of the same descriptors or memory.
 enum class Line : std::uint8_t { gbk, utf8, euc_jp };
 
 struct Shown {
@@ -198,8 +199,7 @@ struct Shown {
     Output output;
     std::vector<std::string> env;
     Line line;
-    bool no_descriptors = false; // the program may open none of its own
-    bool little_memory = false;  // nor map a locale
+    Lack lack = Lack::nothing; // descriptors to open, or memory to map a locale
 };
 
 void PrintTo(const Shown &c, std::ostream *os) {
@@ -257,16 +257,12 @@ TEST_P(ResultLine, InTheTerminalsCodeSet) {
     o.output = GetParam().output;
     o.env = {"LOCPATH=" + locales, "LC_ALL", "LC_CTYPE", "LANG"};
     o.env.insert(o.env.end(), GetParam().env.begin(), GetParam().env.end());
-    if (GetParam().no_descriptors || GetParam().little_memory) {
-        const std::string unsupported = GetParam().little_memory
-                                            ? testsupport::leave_little_memory(o, tested)
-                                            : testsupport::use_up_descriptors(o, tested);
-        if (!unsupported.empty()) {
-            GTEST_SKIP() << unsupported;
-        }
+    const std::string unsupported = testsupport::leave_without(o, tested, GetParam().lack);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
     }
     auto r = run(tested, o);
-    if ((GetParam().no_descriptors || GetParam().little_memory) &&
+    if (GetParam().lack != Lack::nothing &&
         r.err.find("cannot be preloaded") != std::string::npos) {
         GTEST_SKIP() << "the programs are not of this machine's kind: " << r.err;
     }
@@ -292,8 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"CUtf8", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8},
         Shown{"AsciiByAnotherName", terminal, {"LC_ALL=C.US-ASCII"}, Line::utf8},
         Shown{"NotInstalled", terminal, {"LC_ALL=fr_FR.UTF-8"}, Line::utf8},
-        Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::utf8},
-        Shown{"Modifier", terminal, {"LC_ALL=en_US.UTF-8@euro"}, Line::utf8},
+        Shown{"NotInstalledNormalised", terminal, {"LC_ALL=fr_FR.utf8"}, Line::utf8},
+        Shown{"NotInstalledNoCodeSet", terminal, {"LC_ALL=fr_FR"}, Line::utf8},
+        Shown{"NotInstalledGb2312", terminal, {"LC_ALL=zh_CN.gb2312"}, Line::gbk},
+        Shown{"NotInstalledEucJp", terminal, {"LC_ALL=ja_JP.eucJP"}, Line::euc_jp},
+        Shown{"NotInstalledLatin1", terminal, {"LC_ALL=fr_FR.ISO-8859-1"}, Line::gbk},
+        Shown{"NoSuchCodeSet", terminal, {"LC_ALL=C.UTF-8x"}, Line::gbk},
+        Shown{"OnlyLatin1Installed", terminal, {"LANG=de_DE.UTF-8"}, Line::utf8},
+        Shown{"Modifier", terminal, {"LC_ALL=de_DE.UTF-8@euro"}, Line::utf8},
         Shown{"Gbk", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk},
         Shown{"Gb18030", terminal, {"LC_ALL=zh_CN.GB18030"}, Line::gbk},
         Shown{"EucJp", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::euc_jp},
@@ -302,11 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"LcCtypeBeforeLang", terminal, {"LC_CTYPE=zh_CN.GBK", "LANG=C.UTF-8"}, Line::gbk},
         Shown{"EmptyLcAllSkipped", terminal, {"LC_ALL=", "LANG=zh_CN.GBK"}, Line::gbk},
         Shown{"Lang", terminal, {"LANG=ja_JP.EUC-JP"}, Line::euc_jp},
-        Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, true},
-        Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, true},
-        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::gbk, true},
-        Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, false, true},
-        Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, false, true},
+        Shown{"GbkNotLoaded", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, Lack::descriptors},
+        Shown{"EucJpNotLoaded", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, Lack::descriptors},
+        Shown{"Utf8NotLoaded", terminal, {"LC_ALL=C.UTF-8"}, Line::utf8, Lack::descriptors},
+        Shown{"NoCodeSetNotLoaded", terminal, {"LC_ALL=de_DE"}, Line::utf8, Lack::descriptors},
+        Shown{"GbkNoMemory", terminal, {"LC_ALL=zh_CN.GBK"}, Line::gbk, Lack::memory},
+        Shown{"EucJpNoMemory", terminal, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk, Lack::memory},
         Shown{"PipeUtf8", Output::pipe, {"LC_ALL=C.UTF-8"}, Line::gbk},
         Shown{"PipeEucJp", Output::pipe, {"LC_ALL=ja_JP.EUC-JP"}, Line::gbk}),
     case_name<Shown>);

@@ -5,16 +5,18 @@
 # nothing of the failed try is left to fail the next. Before them, the C++
 # compiler's package as compiler_package.cmake names it, without a configure.
 # Each case hides its tool from PATH, in a folder of links to everything else.
-#   cmake -DSOURCE=DIR -DWORK=DIR -DARCH=ARCH -DGENERATOR=NAME -P cross_configure.cmake
+# The architecture is the first of cmake/debian-targets.txt that qemu runs
+# and this release's compiler builds, and whose cross compiler is installed
+# where one is (armel, the building guide's example, while its line is
+# there).
+#   cmake -DSOURCE=DIR -DWORK=DIR -DGENERATOR=NAME -P cross_configure.cmake
 cmake_minimum_required(VERSION 3.25)
-# The compiler's package, as the configure's messages name it, for
-# each kind of name a preset, -D or CXX gives: each row the compiler and its
-# package, which must be one that a stage of CI installs (where CI can
-# list them: it needs dpkg-architecture for the cross stages).
 include(${SOURCE}/cmake/compiler_package.cmake)
-execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 armel x32
-  mips64el OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_QUIET)
-string(REPLACE "\n" ";" listed "${listed}")
+include(${SOURCE}/cmake/debian_targets.cmake)
+read_debian_targets()
+# The compiler's package, as the configure's messages name it, for each
+# kind of name a preset, -D or CXX gives: each row the compiler and its
+# package.
 foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
     "i686-w64-mingw32-g++-posix;g++-mingw-w64-i686" "x86_64-w64-mingw32-g++;g++-mingw-w64-x86-64"
     "arm-linux-gnueabi-g++;g++-arm-linux-gnueabi" "x86_64-linux-gnux32-g++;g++-x86-64-linux-gnux32"
@@ -24,16 +26,57 @@ foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
   compiler_package(named ${name})
   if(NOT named STREQUAL wanted)
     message(FATAL_ERROR "no ${name} is said to need the Debian package ${named}, not ${wanted}")
-  elseif(NOT failed AND NOT wanted IN_LIST listed)
-    message(FATAL_ERROR "${name}'s package ${wanted} is in no list of .ci/run")
+  endif()
+  if(NOT name MATCHES "-linux-gnu")
+    list(APPEND needed ${wanted})
   endif()
 endforeach()
+# Each of those this machine builds with, and the cross compiler of each
+# architecture of the table, is a package that a stage of CI installs (where
+# CI can list them: it needs dpkg-architecture for the cross stages).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-architecture
+  OUTPUT_VARIABLE own OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(ARCH "")
+foreach(arch IN LISTS DEBIAN_TARGETS)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${arch} -qDEB_HOST_GNU_TYPE
+    OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(triplet AND NOT arch STREQUAL own)
+    compiler_package(package ${triplet}-g++)
+    list(APPEND needed ${package})
+  endif()
+  if(DEBIAN_TARGET_${arch}_RUN STREQUAL "qemu" AND NOT DEBIAN_TARGET_${arch}_RELEASE)
+    unset(installed) # find_program() looks only where it has found nothing
+    if(triplet)
+      find_program(installed ${triplet}-g++ NO_CACHE)
+    endif()
+    if(NOT ARCH OR (installed AND NOT has_compiler))
+      set(ARCH ${arch})
+      set(has_compiler ${installed})
+    endif()
+  endif()
+endforeach()
+execute_process(COMMAND bash ${SOURCE}/.ci/run --list tidy default clang windows windows64 ${DEBIAN_TARGETS}
+  OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_QUIET)
+string(REPLACE "\n" ";" listed "${listed}")
+foreach(package IN LISTS needed)
+  if(NOT failed AND NOT package IN_LIST listed)
+    message(FATAL_ERROR "the compiler's package ${package} is in no list of .ci/run")
+  endif()
+endforeach()
+if(NOT ARCH)
+  message("SKIP: cmake/debian-targets.txt has no architecture that qemu runs and this release builds")
+  return()
+endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
   OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
+set(qemu "${DEBIAN_TARGET_${ARCH}_VALUE}")
+if(NOT qemu)
+  set(qemu qemu-${cpu})
+endif()
 compiler_package(package ${triplet}-g++)
 if(NOT triplet)
   message("SKIP: the next try needs dpkg-dev installed, and the cross compiler for ${ARCH}")
@@ -42,6 +85,9 @@ elseif(NOT compiler)
   message("SKIP: the next try needs ${package} (for ${ARCH}) installed")
   return()
 endif()
+
+# A try that failed left its links, with a tool taken out.
+file(REMOVE_RECURSE ${WORK})
 
 # hide_from_path(DIR NAME...): DIR holds a link to each program on PATH but
 # NAME; the links are made once, and a case takes out its own and puts back
@@ -106,11 +152,12 @@ endfunction()
 # building guide's example) shows what a failed try leaves.
 foreach(case "Debian package dpkg-dev;cross;once;dpkg-architecture"
     "Debian package ${package};cross;again;${triplet}-g++;${triplet}-gcc"
-    "no qemu-${cpu}, the program that the line \"${ARCH}\" of cmake/debian-targets.txt names;cross;once;qemu-${cpu}"
+    "no ${qemu}, the program that the line \"${DEBIAN_TARGET_${ARCH}_LINE}\" of cmake/debian-targets.txt names;cross;once;${qemu}"
     "Debian package g++;native;once;c++;g++;clang++" "Debian package make;make;once;make;gmake"
     "Debian package clang-tidy;tidy;once;clang-tidy")
   list(POP_FRONT case says kind again)
   list(GET case 0 tool)
+  unset(found)
   find_program(found ${tool} NO_CACHE)
   if(NOT found)
     message(STATUS "without ${tool} here, its case (\"${says}\") is left out")

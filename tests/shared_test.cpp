@@ -113,9 +113,7 @@ TEST_P(Version, IsNameAndNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Version, testing::ValuesIn(programs),
-                         [](const testing::TestParamInfo<Program> &p) {
-                             return std::string(p.param.name);
-                         });
+                         testsupport::case_name<Program>);
 
 class HelpOrVersionToFullOutput : public testing::TestWithParam<Cell> {};
 
@@ -205,9 +203,7 @@ TEST_P(OutputTakesNothing, EndsWithNoSpaceLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OutputTakesNothing, testing::ValuesIn(programs),
-                         [](const testing::TestParamInfo<Program> &p) {
-                             return std::string(p.param.name);
-                         });
+                         testsupport::case_name<Program>);
 
 // When the reader of the output has gone (as with head), SIGPIPE ends each
 // program on Linux, as it ends other Unix tools, without a message, and a
@@ -231,9 +227,7 @@ TEST_P(ReaderGone, EndsAsTheManualSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReaderGone, testing::ValuesIn(programs),
-                         [](const testing::TestParamInfo<Program> &p) {
-                             return std::string(p.param.name);
-                         });
+                         testsupport::case_name<Program>);
 
 // A file system may fail the close of a file after every write to it has
 // succeeded (NFS, for a full disk or a quota): that is a write error too, on

@@ -24,45 +24,30 @@
 
 namespace testsupport {
 
-namespace {
-
-// Has the program that o runs load the library at path first, or says why not.
-std::string preload(Options &o, const Command &program, const char *path) {
+std::string leave_without(Options &o, const Command &program, Lack lack) {
+    if (lack == Lack::nothing) {
+        return "";
+    }
     if (!program.runner.empty()) {
         return "the programs run through " + program.runner[0] +
                ", and the library is built for this machine, not for theirs";
     }
-    if (path == nullptr) {
-        return "no such library here";
-    }
+#if defined(NO_DESCRIPTORS) && defined(LITTLE_MEMORY)
     // Where the programs are built with the sanitizers, the library comes
     // before theirs, and no descriptor is left for the leak check. ld.so
     // splits LD_PRELOAD at spaces, which the build folder's path may have:
     // the library goes by its name, found in its folder.
-    const std::filesystem::path library = path;
+    const std::filesystem::path library = lack == Lack::memory ? LITTLE_MEMORY : NO_DESCRIPTORS;
     o.env.push_back("LD_PRELOAD=" + library.filename().string());
     o.env.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
     o.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
     return "";
-}
-
-} // namespace
-
-std::string use_up_descriptors(Options &o, const Command &program) {
-#ifdef NO_DESCRIPTORS
-    return preload(o, program, NO_DESCRIPTORS);
 #else
-    return preload(o, program, nullptr);
+    static_cast<void>(o);
+    return "no such library here";
 #endif
 }
 
-std::string leave_little_memory(Options &o, const Command &program) {
-#ifdef LITTLE_MEMORY
-    return preload(o, program, LITTLE_MEMORY);
-#else
-    return preload(o, program, nullptr);
-#endif
-}
 #ifdef _WIN32
 std::filesystem::path scratch_base() {
     return std::filesystem::temp_directory_path();

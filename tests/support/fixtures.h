@@ -4,6 +4,7 @@
 #include "run.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -49,14 +50,16 @@ bool link_endless(const std::filesystem::path &path);
 bool make_link(const std::filesystem::path &target, const std::filesystem::path &path);
 bool make_fifo(const std::filesystem::path &path);
 
-// Has the program that o runs load, before it starts, a library that leaves
-// it no descriptor to open (no_descriptors.cpp), so that each open of its
-// own fails with EMFILE. Returns why it cannot be done here, or empty.
-std::string use_up_descriptors(Options &o, const Command &program);
+// What the program under test is left without by a library that it loads
+// before it starts (LD_PRELOAD): descriptors (no_descriptors.cpp), so that
+// each open of its own fails with EMFILE; or memory (little_memory.cpp), 64
+// KiB of address space more than it has once loaded, so that a locale cannot
+// be mapped.
+enum class Lack : std::uint8_t { nothing, descriptors, memory };
 
-// The same with a library that leaves it 64 KiB of address space more than it
-// has once loaded (little_memory.cpp), so that a locale cannot be mapped.
-std::string leave_little_memory(Options &o, const Command &program);
+// Has the program that o runs load the library for lack (for nothing, none).
+// Returns why it cannot be done here, or empty.
+std::string leave_without(Options &o, const Command &program, Lack lack);
 
 // What a platform may lack, which a case skips without: unsupported() says
 // why, or is empty where it is there. It owns what it made, so it is not

@@ -2,7 +2,8 @@
 # sources in Debian's package locales, in the byte order of the machine that
 # reads them: this one's, or, for the suite alone, both (a cross build names
 # its own); the tests use them through LOCPATH, so that no locale of the
-# system's is needed. Without the sources, those cases are skipped.
+# system's is needed. de_DE is ISO-8859-1 alone, with no de_DE.UTF-8, as a
+# system may have it. Without the sources, those cases are skipped.
 find_program(LOCALEDEF_PROGRAM localedef)
 if(NOT WIN32 AND LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/zh_CN)
   set(order ${CONSOLETOOLS_BYTE_ORDER}) # cmake/common.cmake
@@ -21,7 +22,7 @@ if(NOT WIN32 AND LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/zh_CN)
   # since the build folder's path may have spaces).
   foreach(locale "C.UTF-8 C UTF-8" "en_US.UTF-8 en_US UTF-8" "zh_CN.GBK zh_CN GBK"
       "zh_CN.GB18030 zh_CN GB18030" "ja_JP.EUC-JP ja_JP EUC-JP"
-      "en_US.ISO-8859-1 en_US ISO-8859-1" "C.US-ASCII C US-ASCII")
+      "en_US.ISO-8859-1 en_US ISO-8859-1" "C.US-ASCII C US-ASCII" "de_DE de_DE ISO-8859-1")
     string(REPLACE " " ";" parts ${locale})
     list(GET parts 0 name)
     list(GET parts 1 source)
