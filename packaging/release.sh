@@ -3,10 +3,10 @@
 # windows and windows64), gathered into build/release with one SHA256SUMS,
 # the joined winget and Scoop manifests, and, where CONSOLETOOLS_SIGNING_KEY
 # names a gpg key, the .rpm files and SHA256SUMS signed with it. A target not
-# built yet is configured (without its tests: its workflow runs those) and
-# built, and cpack packs again what is older than its programs; the builds
-# are build/PRESET and build/ARCH, as the presets make them, under
-# CONSOLETOOLS_BUILD_PREFIX where it is set (CI's build/ci-...).
+# configured yet is configured without its tests (its workflow runs those);
+# each is built and packed again. The builds are build/PRESET and
+# build/ARCH, as the presets make them, under CONSOLETOOLS_BUILD_PREFIX where
+# it is set (CI's build/ci-...).
 #   usage: bash packaging/release.sh   (from the clone's top; docs/BUILDING.md)
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +22,9 @@ table=$(cmake -P cmake/debian_targets.cmake)
 mapfile -t arches < <(cut -f1 <<<"$table")
 
 # package NAME: the build NAME (a preset, or an architecture of the cross
-# preset) configured, built and packed where it is not yet.
+# preset) configured where it is not yet, built and packed.
 package() {
-  local name=$1 preset=$1 dir=build/${prefix}$1 program file newest=''
+  local name=$1 preset=$1 dir=build/${prefix}$1
   if [ "$name" != windows ] && [ "$name" != windows64 ]; then
     preset=cross
     export DEB_HOST_ARCH=$name
@@ -36,21 +36,11 @@ package() {
     cmake --preset "$preset" -DBUILD_TESTING=OFF >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "$name: configure failed"; }
   fi
   cmake --build --preset "$preset" >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "$name: build failed"; }
-  # Packed again where a program is newer than the last packing (cpack
-  # keeps a package's file, and its time, where its bytes are the same).
-  while read -r program; do
-    for file in "$dir/$program/$program" "$dir/$program/$program.exe" "$dir/bin/$program"; do
-      if [ -f "$file" ] && [ "$file" -nt "$dir/packed.stamp" ]; then
-        newest=$file
-      fi
-    done
-  done <"$dir/programs.txt"
-  if [ -n "$newest" ] || [ ! -f "$dir/packed.stamp" ]; then
-    echo "release: packing $name in $dir"
-    cpack --preset "$preset" >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "$name: cpack failed"; }
-    touch "$dir/packed.stamp"
-  fi
+  # Packed each time: the packages are dated by the last commit
+  # (SOURCE_DATE_EPOCH), which may be newer than the programs.
+  cpack --preset "$preset" >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "$name: cpack failed"; }
   rm -f "$dir.log"
+  echo "release: $name built and packed in $dir"
 }
 
 # gather NAME PATTERN...: the one package of NAME's build that each PATTERN
