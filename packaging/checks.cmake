@@ -95,7 +95,8 @@ else()
     set(target DEB_HOST_ARCH=${CONSOLETOOLS_DEB_ARCH})
   endif()
   add_test(NAME Package.GlibcFloor
-    COMMAND ${checks} glibc_floor ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/docs/BUILDING.md ${target} ${glibc})
+    COMMAND ${checks} glibc_floor ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/docs/BUILDING.md ${target} ${glibc}
+    "${CONSOLETOOLS_C_LIBRARY_PACKAGE}")
   list(APPEND checked Package.GlibcFloor)
   # The README's way in without root, where this machine runs the programs.
   if(NOT CMAKE_CROSSCOMPILING)

@@ -176,14 +176,17 @@ check_tarball() {
   [ -z "$odd" ] || fail "$tgz: entries not root's, 0755 or 0644: $odd"
 }
 
-# glibc_floor GUIDE TARGET GLIBC: the floor of the tarball, the highest glibc
-# version that its programs need (GLIBC_ABI_DT_RELR, packed relative
-# relocations, is 2.36), is the one that GUIDE's table of targets gives for
-# TARGET, neither above nor below it. The table's floors are those of a build
-# against the glibc that its row names; against another (GLIBC, the
-# toolchain's), the check is skipped.
+# glibc_floor GUIDE TARGET GLIBC LIBC_PACKAGE: the floor of the tarball, the
+# highest glibc version that its programs need (GLIBC_ABI_DT_RELR, packed
+# relative relocations, is 2.36), is the one that GUIDE's table of targets
+# gives for TARGET, neither above nor below it; and the .deb's Depends on
+# LIBC_PACKAGE asks for that floor at least, so that it never installs where
+# its programs cannot start, and for the row's glibc at most, so that it
+# installs on the release it was built against. The table's floors are those
+# of a build against the glibc that its row names; against another (GLIBC,
+# the toolchain's), the check is skipped.
 check_glibc_floor() {
-  local guide=$1 key=$2 glibc=$3 row against stated tgz need program versions version
+  local guide=$1 key=$2 glibc=$3 libc=$4 row against stated tgz need program versions version depends
   need readelf binutils
   row=$(grep -F "| \`$key\` |" "$guide" | grep -E '\| [0-9.]+ \|$' || true)
   [ -n "$row" ] || fail "$guide: no row for $key with a glibc floor in its table of targets"
@@ -208,6 +211,16 @@ check_glibc_floor() {
   [ "$need" = "$stated" ] ||
     fail "$tgz: its programs need glibc $need, where $guide states $key's floor as $stated"
   echo "$tgz: glibc $need, as $guide states"
+  unpack_deb
+  depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -nE "s/^ *${libc//./\\.} \(>= ([0-9.]+)[^)]*\) *$/\1/p")
+  [ -n "$depends" ] || fail "$deb: its Depends names no $libc (>= VERSION)"
+  for version in $depends; do
+    dpkg --compare-versions "$version" ge "$stated" ||
+      fail "$deb: Depends $libc (>= $version), below the floor $stated: it would install where its programs cannot start"
+    dpkg --compare-versions "$version" le "$against" ||
+      fail "$deb: Depends $libc (>= $version), above glibc $against, which it was built against: it would not install there"
+  done
+  echo "$deb: Depends $libc (>= $(paste -sd' ' <<<"$depends")), from $stated to $against"
 }
 
 # in_home README PROGRAM...: the README's way in without root, the one

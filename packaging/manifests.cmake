@@ -2,7 +2,10 @@
 # set its last bytes): the winget and Scoop manifests of the zip, in winget/
 # and scoop/ beside it, each with the zip's SHA-256, the version and the
 # programs' file names, and SHA256SUMS, the zip's and the installer's sums,
-# of whichever of them is there. The download address is
+# of whichever of them is there. Each winget installer names its own files
+# and each Scoop architecture its own folder, so that a release joins the
+# two builds' manifests by putting their installers and architectures in one
+# (release_join.cmake). The download address is
 # CONSOLETOOLS_DOWNLOAD_URL's (docs/BUILDING.md says what a release sets).
 set(dir ${CPACK_PACKAGE_DIRECTORY})
 set(name ${CPACK_PACKAGE_FILE_NAME})
@@ -40,7 +43,7 @@ if(zip AND CPACK_PACKAGE_FILES MATCHES "\\.zip(;|$)")
   set(files "")
   set(bin "")
   foreach(program IN LISTS CPACK_CONSOLETOOLS_PROGRAM_NAMES)
-    string(APPEND files "- RelativeFilePath: ${name}\\${program}.exe\n  PortableCommandAlias: ${program}\n")
+    string(APPEND files "  - RelativeFilePath: ${name}\\${program}.exe\n    PortableCommandAlias: ${program}\n")
     string(APPEND bin "    \"${program}.exe\",\n")
   endforeach()
   string(REGEX REPLACE ",\n$" "\n" bin "${bin}")
@@ -68,12 +71,12 @@ PackageIdentifier: ${id}
 PackageVersion: ${version}
 InstallerType: zip
 NestedInstallerType: portable
-NestedInstallerFiles:
-${files}Installers:
+Installers:
 - Architecture: ${winget_arch}
   InstallerUrl: ${url}
   InstallerSha256: ${upper}
-ManifestType: installer
+  NestedInstallerFiles:
+${files}ManifestType: installer
 ManifestVersion: 1.6.0
 ")
   file(WRITE ${dir}/scoop/${CPACK_PACKAGE_NAME}.json "{

@@ -49,8 +49,8 @@ set(rows
   "${installer}|\\greet.exe|\\hello.exe|installer.yaml: names ${name}/hello.exe, which is not in"
   "${installer}|PortableCommandAlias: chardump|PortableCommandAlias: dump|installer.yaml: alias dump for ${name}/chardump.exe"
   "${installer}|InstallerUrl: https://|InstallerUrl: ftp://|installer.yaml: InstallerUrl ftp://.* does not name"
-  "${installer}|- Architecture: ${winget_arch}|- Architecture: arm64|installer.yaml: architecture arm64 for ${name}.zip"
-  "${scoop}|\"${scoop_arch}\": {|\"arm64\": {|scoop/consoletools.json: architecture arm64 for ${name}.zip"
+  "${installer}|- Architecture: ${winget_arch}|- Architecture: arm64|installer.yaml: architecture arm64, for no zip here"
+  "${scoop}|\"${scoop_arch}\": {|\"arm64\": {|scoop/consoletools.json: architecture arm64, for no zip here"
   "winget/consoletools.consoletools.yaml|PackageVersion: ${VERSION}|PackageVersion: 0.9|consoletools.yaml: not PackageVersion: ${VERSION}, but PackageVersion: 0.9"
 )
 

@@ -94,6 +94,21 @@ else()
   endif()
   c_library()
   set(CPACK_CONSOLETOOLS_C_LIBRARY_PACKAGE ${CONSOLETOOLS_C_LIBRARY_PACKAGE})
+  # A Debian 11 line's Depends comes from Debian 11's C library, not this
+  # machine's: its library, and the symbols file of its package for the
+  # target's architecture, which .ci/run keeps in the Debian 11 root (dpkg's
+  # cross packages have only a shlibs file, which asks for their own version).
+  if(CONSOLETOOLS_DEBIAN11_COMPILER)
+    set(symbols ${CONSOLETOOLS_DEBIAN11_ROOT}/var/lib/consoletools/${CONSOLETOOLS_C_LIBRARY_PACKAGE}.${CONSOLETOOLS_DEB_ARCH}.symbols)
+    if(NOT EXISTS ${symbols})
+      message(FATAL_ERROR "no ${symbols}, Debian 11's ${CONSOLETOOLS_C_LIBRARY_PACKAGE} symbols for the .deb's Depends: "
+        "as root, bash .ci/run --install ${CONSOLETOOLS_DEB_ARCH} makes the Debian 11 root again")
+    endif()
+    set(CPACK_CONSOLETOOLS_C_LIBRARY_SYMBOLS ${symbols})
+    set(CPACK_CONSOLETOOLS_C_LIBRARY ${CONSOLETOOLS_C_LIBRARY})
+    string(LENGTH "${CONSOLETOOLS_DEBIAN11_ROOT}" length)
+    string(SUBSTRING "${CONSOLETOOLS_C_LIBRARY}" ${length} -1 CPACK_CONSOLETOOLS_C_LIBRARY_PATH)
+  endif()
 endif()
 
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

@@ -20,9 +20,10 @@ rpm_query() {
 # rpm ARCH BITS COPYRIGHT: an architecture RPM knows, of the programs' word
 # size where RPM says it; the texts of the .deb (its summary, capitalised as
 # RPM's are, and its long description), the licence of the copyright file
-# and the .deb's maintainer as the packager; the files of the .deb byte for
-# byte and mode for mode, the pages compressed, and no folder owned but the
-# package's own, which the system's packages would own.
+# and the .deb's maintainer as the packager and the changelog's author; the
+# files of the .deb byte for byte and mode for mode, the pages compressed,
+# and no folder owned but the package's own, which the system's packages
+# would own.
 check_rpm() {
   local arch=$1 bits=$2 copyright=$3 field want platform owned
   rpm_made "$arch"
@@ -49,6 +50,11 @@ check_rpm() {
   want=$(dpkg-deb -f "$deb" Maintainer)
   field=$(rpm_query '%{PACKAGER}')
   [ "$field" = "$want" ] || fail "$rpm: its packager is \"$field\", not the .deb's maintainer \"$want\""
+  # The changelog is the project's: its newest entry by the .deb's
+  # maintainer, for this version and release (CPack's stand-in has neither).
+  want="$want - $(rpm_query '%{VERSION}-%{RELEASE}')"
+  field=$(rpm_query '%{CHANGELOGNAME}')
+  [ "$field" = "$want" ] || fail "$rpm: its changelog's newest entry is \"$field\", not \"$want\""
   # path digest mode, a line for each file, from both packages.
   want=$(cd "$work/deb" && find . -type f -printf '%P %m\n' | sort | while read -r path mode; do
     echo "/$path $(sha256sum <"$path" | cut -d' ' -f1) 100$mode"

@@ -30,6 +30,22 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
 endif()
+# The pages say what the installer does: the product's name and version at
+# the foot of each (NSIS's own name and version otherwise); the Start Menu
+# folder holds the two shortcuts that are made, README.txt's and the
+# uninstaller's; the Finish page names the folder on the PATH and README.txt.
+# Each text is in NSIS's backquotes, as it holds an apostrophe. (CPack's
+# CPACK_NSIS_BRANDING_TEXT asks for a trim that makensis does only on Windows.)
+set(CPACK_NSIS_MENU_LINKS README.txt "${PROJECT_NAME} README")
+string(JOIN ", " programs ${CONSOLETOOLS_PROGRAM_NAMES})
+string(REGEX REPLACE ", ([^,]+)$" " and \\1" programs "${programs}")
+string(APPEND CPACK_NSIS_DEFINES "
+  BrandingText `${PROJECT_NAME} ${PROJECT_VERSION}`
+  !define MUI_STARTMENUPAGE_TEXT_TOP `Choose the Start Menu folder for the two shortcuts that Setup makes: README.txt's and the uninstaller's. The programs have none: they run in a console.`
+  !define MUI_FINISHPAGE_TEXT `${PROJECT_NAME} ${PROJECT_VERSION} is installed in $INSTDIR, and Setup has added that folder to the machine's PATH: in a console opened from now on, ${programs} run by name.$\\r$\\n$\\r$\\nREADME.txt, in that folder, tells how to use them.`
+  !define MUI_FINISHPAGE_SHOWREADME `$INSTDIR\\README.txt`
+  !define MUI_FINISHPAGE_SHOWREADME_TEXT `Show README.txt`
+  !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED")
 # CPack expands ${...} in these, and NSIS's own ${...} are in windows_path.nsh.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call consoletools_check")
 string(APPEND CPACK_NSIS_DEFINES "\n  !include '${CMAKE_CURRENT_LIST_DIR}/windows_path.nsh'")

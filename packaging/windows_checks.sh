@@ -37,9 +37,16 @@ state() {
   (cd "$work/prefix/drive_c" && find Program* | LC_ALL=C sort)
 }
 
+# shortcuts: the names of the shortcuts in a Start Menu folder consoletools,
+# the account's or all users', joined by commas.
+shortcuts() {
+  find "$work/prefix/drive_c" -path '*/Start Menu/Programs/consoletools/*' -name '*.lnk' -printf '%f\n' |
+    sort | paste -sd,
+}
+
 # installer VERSION WINE PROGRAM...: the whole round, checked at each step.
 check_installer() {
-  local version=$1 exe folder line path program expected got
+  local version=$1 exe folder line path program expected got links
   wine=$2
   shift 2
   if [ ! -x "$wine" ]; then
@@ -73,6 +80,10 @@ check_installer() {
   line=$(wine reg query "$uninstall\\consoletools" /v DisplayVersion 2>/dev/null | tr -d '\r' || true)
   [[ "$line" =~ DisplayVersion\ +REG_SZ\ +$version$ ]] ||
     fail "$exe /S made no Add/Remove Programs entry of version $version: ${line:-none}"
+  # The Start Menu folder holds the shortcuts that its page names, no others.
+  links=$(shortcuts)
+  [ "$links" = "Uninstall.lnk,consoletools README.lnk" ] ||
+    fail "$exe /S made the Start Menu shortcuts ${links:-none}, where its page names README.txt's and the uninstaller's"
 
   # Installed again, as an upgrade would be: the installer runs the
   # uninstaller of what is there first, and PATH holds the entry once.
@@ -97,5 +108,6 @@ check_installer() {
   settle
   state >"$work/after"
   diff "$work/before" "$work/after" >&2 || fail "the uninstall did not restore what the install changed (- before, + after)"
+  [ -z "$(shortcuts)" ] || fail "the uninstall left the Start Menu shortcuts $(shortcuts)"
   echo "installed in C:\\${folder//\//\\}, greet ran by PATH, uninstalled leaving all as before"
 }
