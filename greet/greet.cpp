@@ -35,7 +35,8 @@ static unsigned write_count(std::size_t size) {
 // Writes size bytes at text to the descriptor fd (1 or 2), whole, with
 // write() itself: stdio tries again for ever where a write takes no bytes (a
 // FUSE file system that is full may), and this ends there with ENOSPC, as
-// cat does. Returns 0, or the errno of the write that failed.
+// cat does; a write that a signal interrupted (EINTR) is tried again, as cat
+// tries it. Returns 0, or the errno of the write that failed.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
 #ifdef _WIN32
@@ -43,6 +44,9 @@ static int write_all(int fd, const char *text, std::size_t size) {
 #else
         const long n = write(fd, text, size);
 #endif
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return n == 0 ? ENOSPC : errno;
         }

@@ -267,4 +267,29 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingClose,
                                                           Args{"version", {"--version"}})),
                          cell_name<Args>);
 
+// Each write to standard output takes one byte at most, as a write may that a
+// signal interrupts; or every other one is interrupted (EINTR) before it
+// takes any, which is tried again: the same bytes, whole and in order.
+class PiecemealOutput : public testing::TestWithParam<std::tuple<Program, Fault>> {};
+
+TEST_P(PiecemealOutput, SameBytes) {
+    const auto &[program, fault] = GetParam();
+    const std::string unsupported = testsupport::fault_unsupported(fault);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    Options o;
+    o.fault = fault;
+    auto r = run(program, o);
+    EXPECT_TRUE(same_text(r.out, as_written(program.output)));
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PiecemealOutput,
+                         testing::Combine(testing::ValuesIn(programs),
+                                          testing::Values(Fault::write_output_bytewise,
+                                                          Fault::write_output_interrupted)),
+                         cell_name<Fault>);
+
 } // namespace
