@@ -597,16 +597,39 @@ static int wrong(int error) {
     return 1;
 }
 
+#ifndef _WIN32
+// Why standard output may be 2.txt, which could not be opened (for error),
+// or nullptr where it surely is not: where it is closed, or no file to write
+// over (a pipe, a socket, a terminal or another character device), or no
+// file has the name, or the name gives another file. Where the name cannot
+// be looked up (a folder that may not be searched, an I/O error), a file or
+// a block device may be 2.txt.
+static const char *may_be_input(int error) {
+    struct stat file, to;
+    if (fstat(STDOUT_FILENO, &to) != 0) {
+        const bool closed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+        return closed ? nullptr : std::strerror(error);
+    }
+    if (!S_ISREG(to.st_mode) && !S_ISBLK(to.st_mode)) {
+        return nullptr;
+    }
+    if (stat("2.txt", &file) != 0) {
+        return errno == ENOENT ? nullptr : std::strerror(error);
+    }
+    return same_file(file, to) ? "input file is output file" : nullptr;
+}
+#endif
+
 // 2.txt could not be opened: "wrong!" and the reason, but not into 2.txt
-// itself, where standard output is 2.txt by its name and chardump may not
-// read it (write-only to this user, or no descriptor left to read it by):
-// that is refused as an output that is its input is, and 2.txt stays as it
-// was. (Windows tells the files apart by their handles only.)
+// itself, where standard output may be 2.txt and chardump may not read it
+// (write-only to this user, no descriptor left to read it by, or its name
+// not to be looked up): that is refused as an output that is its input is,
+// and 2.txt stays as it was. (Windows tells the files apart by their
+// handles only.)
 static int unopened(int error) {
 #ifndef _WIN32
-    struct stat file, to;
-    if (stat("2.txt", &file) == 0 && fstat(STDOUT_FILENO, &to) == 0 && same_file(file, to)) {
-        refuse("2.txt", "input file is output file");
+    if (const char *reason = may_be_input(error)) {
+        refuse("2.txt", reason);
         return 1;
     }
 #endif
