@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -64,31 +63,15 @@ constexpr std::size_t page = 65536;
 alignas(page) static unsigned char in[block];
 alignas(page) static char out[(block + 2) * line_max];
 
-#ifdef _WIN32
-// _write takes an unsigned count, narrower than a size on 64-bit Windows: a
-// longer text goes in pieces, as any short write does.
-static unsigned write_count(std::size_t size) {
-    constexpr unsigned most = 1U << 30;
-#if SIZE_MAX > UINT_MAX
-    return size < most ? static_cast<unsigned>(size) : most;
-#else
-    return size < most ? size : most;
-#endif
-}
-#endif
-
-// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
-// write() itself: stdio tries again for ever where a write takes no bytes (a
-// FUSE file system that is full may), and this ends there with ENOSPC, as
-// cat does; a write that a signal interrupted (EINTR) is tried again, as cat
-// tries it. Returns 0, or the errno of the write that failed.
+// Writes size bytes at text to fd (1 or 2), whole, with write() itself, as cat
+// does: stdio tries again for ever where a write takes no bytes (a full FUSE
+// file system may), and this ends with ENOSPC; one that a signal interrupted
+// is tried again. 1 GiB at most a write, as Windows takes an unsigned count
+// (in text mode there, as the streams are). Returns 0 or the failed errno.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
-#ifdef _WIN32
-        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
-#else
-        const long n = write(fd, text, size);
-#endif
+        const long n =
+            write(fd, text, static_cast<unsigned>(std::min<unsigned long long>(size, 1U << 30)));
         if (n < 0 && errno == EINTR) {
             continue;
         }
