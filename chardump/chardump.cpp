@@ -138,11 +138,17 @@ static const char *asked(int argc, char **argv) {
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
     if (help) {
-        return "usage: chardump [--help | --version]\n"
-               "Lists each character of the file 2.txt with its position and code.\n"
+        return "Usage: chardump [OPTION]\n"
+               "Lists each character of the file 2.txt with its position and code.\n\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n\n"
                "Manual: man chardump (on Windows, README.txt beside the program).\n";
     }
-    return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n" : nullptr;
+    // The name and version, and the copyright and licence of LICENSE.
+    return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n"
+                                                "Copyright (c) 2026 The consoletools developers\n"
+                                                "License: MIT\n"
+                                              : nullptr;
 }
 
 // How much of 2.txt the listing may read, given what standard output is.

@@ -106,12 +106,18 @@ static const char *asked(int argc, char **argv) {
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
     if (help) {
-        return "usage: countoff [--help | --version]\n"
+        return "Usage: countoff [OPTION]\n"
                "Reads a number of people, counts them off by threes in a ring, and writes\n"
-               "the number of the last one left in a Chinese result line.\n"
+               "the number of the last one left in a Chinese result line.\n\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n\n"
                "Manual: man countoff (on Windows, README.txt beside the program).\n";
     }
-    return std::strcmp(arg, "--version") == 0 ? "countoff " CONSOLETOOLS_VERSION "\n" : nullptr;
+    // The name and version, and the copyright and licence of LICENSE.
+    return std::strcmp(arg, "--version") == 0 ? "countoff " CONSOLETOOLS_VERSION "\n"
+                                                "Copyright (c) 2026 The consoletools developers\n"
+                                                "License: MIT\n"
+                                              : nullptr;
 }
 
 // The first character of the input that is not a blank or a line end.

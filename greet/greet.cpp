@@ -68,11 +68,17 @@ static const char *asked(int argc, char **argv) {
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
     if (help) {
-        return "usage: greet [--help | --version]\n"
-               "Writes hello and a line end to standard output.\n"
+        return "Usage: greet [OPTION]\n"
+               "Writes hello and a line end to standard output.\n\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n\n"
                "Manual: man greet (on Windows, README.txt beside the program).\n";
     }
-    return std::strcmp(arg, "--version") == 0 ? "greet " CONSOLETOOLS_VERSION "\n" : nullptr;
+    // The name and version, and the copyright and licence of LICENSE.
+    return std::strcmp(arg, "--version") == 0 ? "greet " CONSOLETOOLS_VERSION "\n"
+                                                "Copyright (c) 2026 The consoletools developers\n"
+                                                "License: MIT\n"
+                                              : nullptr;
 }
 
 int main(int argc, char **argv) {

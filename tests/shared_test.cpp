@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,13 +76,27 @@ using Cell = std::tuple<Program, Args>;
 
 class Help : public testing::TestWithParam<Cell> {};
 
+// In the GNU layout, which the shells' generic completion reads (bash's
+// _longopt, zsh's _gnu_generic): the usage line, then each option on a line
+// of its own that starts with blanks and the option.
 TEST_P(Help, NamesTheOptionsAndTheManual) {
     const auto &[program, args] = GetParam();
     const std::string name = program.name;
     Options o;
     o.args = args.args;
     auto r = run(program, o);
-    EXPECT_EQ(r.out.rfind(as_written("usage: " + name + " [--help | --version]\n"), 0), 0u)
+    EXPECT_EQ(r.out.rfind(as_written("Usage: " + name + " [OPTION]\n"), 0), 0u)
+        << testsupport::shown(r.out);
+    std::vector<std::string> options;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (line.rfind(' ', 0) == 0 && words >> first) {
+            options.push_back(first);
+        }
+    }
+    EXPECT_EQ(options, (std::vector<std::string>{"--help", "--version"}))
         << testsupport::shown(r.out);
     EXPECT_NE(r.out.find("man " + name), std::string::npos) << testsupport::shown(r.out);
     EXPECT_EQ(r.out.empty() ? 0 : r.out.back(), '\n');
@@ -102,12 +117,16 @@ INSTANTIATE_TEST_SUITE_P(Programs, Help,
 
 class Version : public testing::TestWithParam<Program> {};
 
+// The name and number, then LICENSE's copyright line and the licence's name,
+// as GNU tools print them.
 TEST_P(Version, IsNameAndNumber) {
     Options o;
     o.args = {"--version"};
     auto r = run(GetParam(), o);
-    EXPECT_TRUE(same_text(
-        r.out, as_written(GetParam().name + std::string(" ") + CONSOLETOOLS_VERSION "\n")));
+    EXPECT_TRUE(
+        same_text(r.out, as_written(GetParam().name + std::string(" ") +
+                                    CONSOLETOOLS_VERSION "\n" CONSOLETOOLS_COPYRIGHT
+                                                         "\nLicense: " CONSOLETOOLS_LICENSE "\n")));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
