@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <filesystem>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -310,5 +313,43 @@ INSTANTIATE_TEST_SUITE_P(Programs, PiecemealOutput,
                                           testing::Values(Fault::write_output_bytewise,
                                                           Fault::write_output_interrupted)),
                          cell_name<Fault>);
+
+#ifndef _WIN32 // the sources' text is the same on every platform: checked once
+// A function that programs keep each a copy of is the same text in each, its
+// comment too, but for the program's name: the definition of the function
+// named in the source of the program, or empty where it has none.
+std::string copy_of(const std::string &function, const std::string &program) {
+    const std::string source = testsupport::read_file(std::filesystem::path(CONSOLETOOLS_SOURCE) /
+                                                      program / (program + ".cpp"));
+    std::smatch found;
+    if (!std::regex_search(source, found, std::regex("\nstatic [^(\n]*[ *]" + function + "\\("))) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(found.position(0));
+    const std::size_t start = source.rfind("\n\n", at), end = source.find("\n}\n", at);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "";
+    }
+    std::string text = source.substr(start, end - start);
+    for (std::size_t name; (name = text.find(program + ": ")) != std::string::npos;) {
+        text.replace(name, program.size(), "PROGRAM");
+    }
+    return text;
+}
+
+TEST(Copies, Alike) {
+    for (const char *function : {"write_all", "complain"}) {
+        const std::string first = copy_of(function, "countoff");
+        EXPECT_FALSE(first.empty()) << "countoff has no " << function;
+        for (const char *program : {"chardump", "greet"}) {
+            const std::string copy = copy_of(function, program);
+            EXPECT_TRUE(copy.empty() || copy == first)
+                << program << "'s " << function << " is not countoff's:\n"
+                << copy << "\n"
+                << first;
+        }
+    }
+}
+#endif
 
 } // namespace
