@@ -63,11 +63,9 @@ constexpr std::size_t page = 65536;
 alignas(page) static unsigned char in[block];
 alignas(page) static char out[(block + 2) * line_max];
 
-// Writes size bytes at text to fd (1 or 2), whole, with write() itself, as cat
-// does: stdio tries again for ever where a write takes no bytes (a full FUSE
-// file system may), and this ends with ENOSPC; one that a signal interrupted
-// is tried again. 1 GiB at most a write, as Windows takes an unsigned count
-// (in text mode there, as the streams are). Returns 0 or the failed errno.
+// Writes size bytes at text to fd (1 or 2), whole, as cat does: ENOSPC where a
+// write takes none (stdio would try for ever), EINTR tried again; 1 GiB at most
+// a write, as Windows counts in unsigned (in text mode). Returns 0 or errno.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
         const long n =
@@ -129,8 +127,7 @@ static int finish() {
     return closed == 0 ? 0 : write_error(errno);
 }
 
-// What a lone --help or --version (or /?, as on Windows) asks to be written,
-// or nullptr; other arguments are ignored, as they always were.
+// What a lone --help or --version (or /? on Windows) asks for, or nullptr.
 static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;

@@ -40,11 +40,9 @@ static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 #endif
 
-// Writes size bytes at text to fd (1 or 2), whole, with write() itself, as cat
-// does: stdio tries again for ever where a write takes no bytes (a full FUSE
-// file system may), and this ends with ENOSPC; one that a signal interrupted
-// is tried again. 1 GiB at most a write, as Windows takes an unsigned count
-// (in text mode there, as the streams are). Returns 0 or the failed errno.
+// Writes size bytes at text to fd (1 or 2), whole, as cat does: ENOSPC where a
+// write takes none (stdio would try for ever), EINTR tried again; 1 GiB at most
+// a write, as Windows counts in unsigned (in text mode). Returns 0 or errno.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
         const long n =
@@ -97,8 +95,7 @@ static int finish() {
     return closed == 0 ? 0 : write_error(errno);
 }
 
-// What a lone --help or --version (or /?, as on Windows) asks to be written,
-// or nullptr; other arguments are ignored, as they always were.
+// What a lone --help or --version (or /? on Windows) asks for, or nullptr.
 static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
