@@ -318,11 +318,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, PiecemealOutput,
 // A function that programs keep each a copy of is the same text in each, its
 // comment too, but for the program's name: the definition of the function
 // named in the source of the program, or empty where it has none.
-std::string copy_of(const std::string &function, const std::string &program) {
+std::string copy_of(const char *function, const std::string &program) {
     const std::string source = testsupport::read_file(std::filesystem::path(CONSOLETOOLS_SOURCE) /
                                                       program / (program + ".cpp"));
     std::smatch found;
-    if (!std::regex_search(source, found, std::regex("\nstatic [^(\n]*[ *]" + function + "\\("))) {
+    if (!std::regex_search(source, found,
+                           std::regex("\nstatic [^(\n]*[ *]" + std::string(function) + "\\("))) {
         return "";
     }
     const auto at = static_cast<std::size_t>(found.position(0));

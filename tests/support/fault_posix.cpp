@@ -144,29 +144,27 @@ int set_filter(const std::vector<sock_filter> &filter, bool listener) {
                                     listener ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0, &program));
 }
 
-// A message of one byte that carries fd, or takes one: SCM_RIGHTS.
+// A message of one byte that carries the descriptor fd (SCM_RIGHTS), or,
+// made without one, takes one.
 struct Carrier {
     char byte = 0;
     iovec data = {&byte, 1};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr message = {};
-    Carrier() {
+    explicit Carrier(int fd = -1) {
         message.msg_iov = &data;
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
+        if (fd >= 0) {
+            cmsghdr *header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof fd);
+            std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+        }
     }
 };
-
-bool send_descriptor(int socket, int fd) {
-    Carrier c;
-    cmsghdr *header = CMSG_FIRSTHDR(&c.message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof fd);
-    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    return sendmsg(socket, &c.message, 0) == 1;
-}
 
 // Whether call is a write() (and not writev(), which the programs do not use).
 bool is_write(const seccomp_notif &call) {
@@ -212,7 +210,8 @@ bool set_fault(const FaultFilter &filter, int to_runner) {
     if (listener < 0 || !answered) {
         return listener == 0;
     }
-    const bool sent = to_runner < 0 || send_descriptor(to_runner, listener);
+    Carrier c(listener);
+    const bool sent = to_runner < 0 || sendmsg(to_runner, &c.message, 0) == 1;
     close(listener);
     return sent;
 }
@@ -245,8 +244,9 @@ bool answer_write(int listener, Fault fault, std::size_t &answered, std::string 
             call.data.args[2], fault == Fault::write_output_bytewise ? 1 : 65536);
         std::string bytes(size, '\0');
         const iovec to = {bytes.data(), size};
-        const iovec from = {
-            reinterpret_cast<void *>(static_cast<std::uintptr_t>(call.data.args[1])), size};
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the child's address comes as an integer
+        void *address = reinterpret_cast<void *>(static_cast<std::uintptr_t>(call.data.args[1]));
+        const iovec from = {address, size};
         const ssize_t got = process_vm_readv(static_cast<pid_t>(call.pid), &to, 1, &from, 1, 0);
         answer.error = got < 0 ? -errno : 0;
         answer.val = got < 0 ? 0 : got;
