@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -64,30 +63,16 @@ constexpr std::size_t page = 65536;
 alignas(page) static unsigned char in[block];
 alignas(page) static char out[(block + 2) * line_max];
 
-#ifdef _WIN32
-// _write takes an unsigned count, narrower than a size on 64-bit Windows: a
-// longer text goes in pieces, as any short write does.
-static unsigned write_count(std::size_t size) {
-    constexpr unsigned most = 1U << 30;
-#if SIZE_MAX > UINT_MAX
-    return size < most ? static_cast<unsigned>(size) : most;
-#else
-    return size < most ? size : most;
-#endif
-}
-#endif
-
-// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
-// write() itself: stdio tries again for ever where a write takes no bytes (a
-// FUSE file system that is full may), and this ends there with ENOSPC, as
-// cat does. Returns 0, or the errno of the write that failed.
+// Writes size bytes at text to fd (1 or 2), whole, as cat does: ENOSPC where a
+// write takes none (stdio would try for ever), EINTR tried again; 1 GiB at most
+// a write, as Windows counts in unsigned (in text mode). Returns 0 or errno.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
-#ifdef _WIN32
-        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
-#else
-        const long n = write(fd, text, size);
-#endif
+        const long n =
+            write(fd, text, static_cast<unsigned>(std::min<unsigned long long>(size, 1U << 30)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return n == 0 ? ENOSPC : errno;
         }
@@ -142,8 +127,7 @@ static int finish() {
     return closed == 0 ? 0 : write_error(errno);
 }
 
-// What a lone --help or --version (or /?, as on Windows) asks to be written,
-// or nullptr; other arguments are ignored, as they always were.
+// What a lone --help or --version (or /? on Windows) asks for, or nullptr.
 static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
@@ -151,11 +135,17 @@ static const char *asked(int argc, char **argv) {
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
     if (help) {
-        return "usage: chardump [--help | --version]\n"
-               "Lists each character of the file 2.txt with its position and code.\n"
+        return "Usage: chardump [OPTION]\n"
+               "Lists each character of the file 2.txt with its position and code.\n\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n\n"
                "Manual: man chardump (on Windows, README.txt beside the program).\n";
     }
-    return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n" : nullptr;
+    // The name and version, and the copyright and licence of LICENSE.
+    return std::strcmp(arg, "--version") == 0 ? "chardump " CONSOLETOOLS_VERSION "\n"
+                                                "Copyright (c) 2026 The consoletools developers\n"
+                                                "License: MIT\n"
+                                              : nullptr;
 }
 
 // How much of 2.txt the listing may read, given what standard output is.
@@ -593,16 +583,39 @@ static int wrong(int error) {
     return 1;
 }
 
+#ifndef _WIN32
+// Why standard output may be 2.txt, which could not be opened (for error),
+// or nullptr where it surely is not: where it is closed, or no file to write
+// over (a pipe, a socket, a terminal or another character device), or no
+// file has the name, or the name gives another file. Where the name cannot
+// be looked up (a folder that may not be searched, an I/O error), a file or
+// a block device may be 2.txt.
+static const char *may_be_input(int error) {
+    struct stat file, to;
+    if (fstat(STDOUT_FILENO, &to) != 0) {
+        const bool closed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+        return closed ? nullptr : std::strerror(error);
+    }
+    if (!S_ISREG(to.st_mode) && !S_ISBLK(to.st_mode)) {
+        return nullptr;
+    }
+    if (stat("2.txt", &file) != 0) {
+        return errno == ENOENT ? nullptr : std::strerror(error);
+    }
+    return same_file(file, to) ? "input file is output file" : nullptr;
+}
+#endif
+
 // 2.txt could not be opened: "wrong!" and the reason, but not into 2.txt
-// itself, where standard output is 2.txt by its name and chardump may not
-// read it (write-only to this user, or no descriptor left to read it by):
-// that is refused as an output that is its input is, and 2.txt stays as it
-// was. (Windows tells the files apart by their handles only.)
+// itself, where standard output may be 2.txt and chardump may not read it
+// (write-only to this user, no descriptor left to read it by, or its name
+// not to be looked up): that is refused as an output that is its input is,
+// and 2.txt stays as it was. (Windows tells the files apart by their
+// handles only.)
 static int unopened(int error) {
 #ifndef _WIN32
-    struct stat file, to;
-    if (stat("2.txt", &file) == 0 && fstat(STDOUT_FILENO, &to) == 0 && same_file(file, to)) {
-        refuse("2.txt", "input file is output file");
+    if (const char *reason = may_be_input(error)) {
+        refuse("2.txt", reason);
         return 1;
     }
 #endif

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,30 +36,16 @@ static const Line utf8 = {
     "\xE6\x9C\x80\xE5\x90\x8E\xE7\x95\x99\xE4\xB8\x8B\xE7\x9A\x84\xE6\x98\xAF", "\xE5\x8F\xB7\n"};
 #endif
 
-#ifdef _WIN32
-// _write takes an unsigned count, narrower than a size on 64-bit Windows: a
-// longer text goes in pieces, as any short write does.
-static unsigned write_count(std::size_t size) {
-    constexpr unsigned most = 1U << 30;
-#if SIZE_MAX > UINT_MAX
-    return size < most ? static_cast<unsigned>(size) : most;
-#else
-    return size < most ? size : most;
-#endif
-}
-#endif
-
-// Writes size bytes at text to the descriptor fd (1 or 2), whole, with
-// write() itself: stdio tries again for ever where a write takes no bytes (a
-// FUSE file system that is full may), and this ends there with ENOSPC, as
-// cat does. Returns 0, or the errno of the write that failed.
+// Writes size bytes at text to fd (1 or 2), whole, as cat does: ENOSPC where a
+// write takes none (stdio would try for ever), EINTR tried again; 1 GiB at most
+// a write, as Windows counts in unsigned (in text mode). Returns 0 or errno.
 static int write_all(int fd, const char *text, std::size_t size) {
     while (size > 0) {
-#ifdef _WIN32
-        const long n = _write(fd, text, write_count(size)); // in text mode, as the streams are
-#else
-        const long n = write(fd, text, size);
-#endif
+        const long n =
+            write(fd, text, static_cast<unsigned>(std::min<unsigned long long>(size, 1U << 30)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return n == 0 ? ENOSPC : errno;
         }
@@ -106,8 +91,7 @@ static int finish() {
     return closed == 0 ? 0 : write_error(errno);
 }
 
-// What a lone --help or --version (or /?, as on Windows) asks to be written,
-// or nullptr; other arguments are ignored, as they always were.
+// What a lone --help or --version (or /? on Windows) asks for, or nullptr.
 static const char *asked(int argc, char **argv) {
     const char *arg = argc == 2 ? argv[1] : "";
     bool help = std::strcmp(arg, "--help") == 0;
@@ -115,12 +99,18 @@ static const char *asked(int argc, char **argv) {
     help = help || std::strcmp(arg, "/?") == 0;
 #endif
     if (help) {
-        return "usage: countoff [--help | --version]\n"
+        return "Usage: countoff [OPTION]\n"
                "Reads a number of people, counts them off by threes in a ring, and writes\n"
-               "the number of the last one left in a Chinese result line.\n"
+               "the number of the last one left in a Chinese result line.\n\n"
+               "      --help     display this help and exit\n"
+               "      --version  output version information and exit\n\n"
                "Manual: man countoff (on Windows, README.txt beside the program).\n";
     }
-    return std::strcmp(arg, "--version") == 0 ? "countoff " CONSOLETOOLS_VERSION "\n" : nullptr;
+    // The name and version, and the copyright and licence of LICENSE.
+    return std::strcmp(arg, "--version") == 0 ? "countoff " CONSOLETOOLS_VERSION "\n"
+                                                "Copyright (c) 2026 The consoletools developers\n"
+                                                "License: MIT\n"
+                                              : nullptr;
 }
 
 // The first character of the input that is not a blank or a line end.

@@ -112,7 +112,7 @@ check_rpm_install() {
     test -x "$root/usr/bin/$program" || fail "$rpm: installed no /usr/bin/$program"
     [ -n "$run" ] || continue
     out=$("${runner[@]}" "$root/usr/bin/$program" --version 2>&1) || fail "$program --version from the scratch root: $out"
-    [ "$out" = "$program $version" ] || fail "$program --version from the scratch root said \"$out\""
+    [ "${out%%$'\n'*}" = "$program $version" ] || fail "$program --version from the scratch root said \"$out\""
   done
   rpm_do --erase consoletools
   out=$(rpm --dbpath "$db" -qa 2>&1)

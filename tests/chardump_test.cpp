@@ -14,6 +14,9 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 // The tests' own support: the runner, the fixtures and the checks.
 using namespace testsupport;
@@ -492,6 +495,66 @@ INSTANTIATE_TEST_SUITE_P(Chardump, UnopenedOwnOutput,
                          testing::Values(OwnUnopened{"NoDescriptorLeft", Output::read_write, true},
                                          OwnUnopened{"WriteOnly", Output::appended, false}),
                          case_name<OwnUnopened>);
+
+// 2.txt cannot be opened, and its name cannot be looked up either, for a
+// folder on the way that may not be searched: the working folder (which only
+// root can start a program in), or one that 2.txt links into. Standard
+// output, 2.txt itself through a hard link, may be 2.txt by all that
+// chardump can tell: refused, with why 2.txt could not be opened, and 2.txt
+// stays as it was. A pipe, which is surely not 2.txt, gets "wrong!".
+struct Unsearchable {
+    const char *name;
+    bool working_folder; // else 2.txt links into the folder
+    Output output;
+};
+
+void PrintTo(const Unsearchable &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class UnsearchableFolder : public testing::TestWithParam<Unsearchable> {};
+
+TEST_P(UnsearchableFolder, WrongOnlyWhereSurelyNotOutput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows chardump tells its input from its output by handles only";
+#else
+    const Unsearchable &c = GetParam();
+    if (c.working_folder && geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a program in a folder that it may not search";
+    }
+    const TempDir top;
+    const std::filesystem::path locked = top.path() / "locked", file = locked / "2.txt";
+    std::filesystem::create_directory(locked);
+    const std::string content = "ABCDEFGHIJ";
+    testsupport::write_file(file, content);
+    std::filesystem::create_hard_link(file, top.path() / "output");
+    Options o;
+    o.dir = c.working_folder ? locked : top.path();
+    if (!c.working_folder) {
+        std::filesystem::create_symlink(file, top.path() / "2.txt");
+    }
+    o.output = c.output;
+    o.output_file = top.path() / "output";
+    o.output_limit = 4096;
+    o.bound_by_modes = true;
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    auto r = run(tested, o);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(same_text(testsupport::read_file(file), content));
+    EXPECT_TRUE(same_text(r.out, c.output == Output::pipe ? as_written("wrong!\n") : ""));
+    EXPECT_TRUE(testsupport::is_diagnostic(r.err, "chardump: 2.txt: ", EACCES));
+    EXPECT_EQ(r.status, 1);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Chardump, UnsearchableFolder,
+                         testing::Values(Unsearchable{"WorkingFolder", true, Output::read_write},
+                                         Unsearchable{"LinkedFolder", false, Output::read_write},
+                                         Unsearchable{"LinkedFolderToAppended", false,
+                                                      Output::appended},
+                                         Unsearchable{"LinkedFolderToPipe", false, Output::pipe}),
+                         case_name<Unsearchable>);
 
 // Standard output is 2.txt itself, and 2.txt is no regular file. A FIFO, or
 // the pipe that 2.txt -> /dev/stdout opens, never has bytes by its size but

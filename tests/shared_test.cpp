@@ -11,7 +11,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <filesystem>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,13 +79,27 @@ using Cell = std::tuple<Program, Args>;
 
 class Help : public testing::TestWithParam<Cell> {};
 
+// In the GNU layout, which the shells' generic completion reads (bash's
+// _longopt, zsh's _gnu_generic): the usage line, then each option on a line
+// of its own that starts with blanks and the option.
 TEST_P(Help, NamesTheOptionsAndTheManual) {
     const auto &[program, args] = GetParam();
     const std::string name = program.name;
     Options o;
     o.args = args.args;
     auto r = run(program, o);
-    EXPECT_EQ(r.out.rfind(as_written("usage: " + name + " [--help | --version]\n"), 0), 0u)
+    EXPECT_EQ(r.out.rfind(as_written("Usage: " + name + " [OPTION]\n"), 0), 0u)
+        << testsupport::shown(r.out);
+    std::vector<std::string> options;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (line.rfind(' ', 0) == 0 && words >> first) {
+            options.push_back(first);
+        }
+    }
+    EXPECT_EQ(options, (std::vector<std::string>{"--help", "--version"}))
         << testsupport::shown(r.out);
     EXPECT_NE(r.out.find("man " + name), std::string::npos) << testsupport::shown(r.out);
     EXPECT_EQ(r.out.empty() ? 0 : r.out.back(), '\n');
@@ -102,12 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Programs, Help,
 
 class Version : public testing::TestWithParam<Program> {};
 
+// The name and number, then LICENSE's copyright line and the licence's name,
+// as GNU tools print them.
 TEST_P(Version, IsNameAndNumber) {
     Options o;
     o.args = {"--version"};
     auto r = run(GetParam(), o);
-    EXPECT_TRUE(same_text(
-        r.out, as_written(GetParam().name + std::string(" ") + CONSOLETOOLS_VERSION "\n")));
+    EXPECT_TRUE(
+        same_text(r.out, as_written(GetParam().name + std::string(" ") +
+                                    CONSOLETOOLS_VERSION "\n" CONSOLETOOLS_COPYRIGHT
+                                                         "\nLicense: " CONSOLETOOLS_LICENSE "\n")));
     EXPECT_TRUE(same_text(r.err, ""));
     EXPECT_EQ(r.status, 0);
 }
@@ -260,5 +282,69 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingClose,
                                                           Args{"help", {"--help"}},
                                                           Args{"version", {"--version"}})),
                          cell_name<Args>);
+
+// Each write to standard output takes one byte at most, as a write may that a
+// signal interrupts; or every other one is interrupted (EINTR) before it
+// takes any, which is tried again: the same bytes, whole and in order.
+class PiecemealOutput : public testing::TestWithParam<std::tuple<Program, Fault>> {};
+
+TEST_P(PiecemealOutput, SameBytes) {
+    const auto &[program, fault] = GetParam();
+    const std::string unsupported = testsupport::fault_unsupported(fault);
+    if (!unsupported.empty()) {
+        GTEST_SKIP() << unsupported;
+    }
+    Options o;
+    o.fault = fault;
+    auto r = run(program, o);
+    EXPECT_TRUE(same_text(r.out, as_written(program.output)));
+    EXPECT_TRUE(same_text(r.err, ""));
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PiecemealOutput,
+                         testing::Combine(testing::ValuesIn(programs),
+                                          testing::Values(Fault::write_output_bytewise,
+                                                          Fault::write_output_interrupted)),
+                         cell_name<Fault>);
+
+#ifndef _WIN32 // the sources' text is the same on every platform: checked once
+// A function that programs keep each a copy of is the same text in each, its
+// comment too, but for the program's name: the definition of the function
+// named in the source of the program, or empty where it has none.
+std::string copy_of(const char *function, const std::string &program) {
+    const std::string source = testsupport::read_file(std::filesystem::path(CONSOLETOOLS_SOURCE) /
+                                                      program / (program + ".cpp"));
+    std::smatch found;
+    if (!std::regex_search(source, found,
+                           std::regex("\nstatic [^(\n]*[ *]" + std::string(function) + "\\("))) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(found.position(0));
+    const std::size_t start = source.rfind("\n\n", at), end = source.find("\n}\n", at);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "";
+    }
+    std::string text = source.substr(start, end - start);
+    for (std::size_t name; (name = text.find(program + ": ")) != std::string::npos;) {
+        text.replace(name, program.size(), "PROGRAM");
+    }
+    return text;
+}
+
+TEST(Copies, Alike) {
+    for (const char *function : {"write_all", "complain"}) {
+        const std::string first = copy_of(function, "countoff");
+        EXPECT_FALSE(first.empty()) << "countoff has no " << function;
+        for (const char *program : {"chardump", "greet"}) {
+            const std::string copy = copy_of(function, program);
+            EXPECT_TRUE(copy.empty() || copy == first)
+                << program << "'s " << function << " is not countoff's:\n"
+                << copy << "\n"
+                << first;
+        }
+    }
+}
+#endif
 
 } // namespace

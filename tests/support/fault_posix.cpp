@@ -9,11 +9,16 @@
 #include <system_error>
 #include <unistd.h>
 #ifdef __linux__
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <linux/audit.h>
 #include <linux/seccomp.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #endif
 
 // The machine's system calls as a seccomp filter names them.
@@ -31,7 +36,8 @@ namespace testsupport {
 namespace {
 
 // The system calls that a fault makes fail where their first argument is
-// descriptor 1, on one kind of system call (an audit architecture).
+// descriptor 1, on one kind of system call (an audit architecture); write()
+// is the first of the writes.
 struct Calls {
     std::uint32_t arch;
     std::vector<int> close, stat, write;
@@ -95,9 +101,9 @@ struct Filter {
     }
 };
 
-// The filter that fails with error each of the calls (picked by pick) on
-// descriptor 1, and allows everything else.
-std::vector<sock_filter> calls_filter(const std::vector<int> Calls::*pick, std::uint32_t error) {
+// The filter that acts (fails with an errno, or asks the runner) on each of
+// the calls (picked by pick) on descriptor 1, and allows everything else.
+std::vector<sock_filter> calls_filter(const std::vector<int> Calls::*pick, std::uint32_t action) {
     Filter f;
     std::vector<std::size_t> next_arch;
     for (const Calls &calls : fault_calls()) {
@@ -119,19 +125,52 @@ std::vector<sock_filter> calls_filter(const std::vector<int> Calls::*pick, std::
     f.load(offsetof(seccomp_data, args) +
            (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0));
     f.add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1));
-    f.ret(SECCOMP_RET_ERRNO | error);
+    f.ret(action);
     f.ret(SECCOMP_RET_ALLOW);
     return f.code;
 }
 
 // Sets filter, from now on, here and in the programs this process starts;
-// async-signal-safe, for the child between fork and exec. Returns whether
-// the kernel took it.
-bool set_filter(const std::vector<sock_filter> &filter) {
+// async-signal-safe, for the child between fork and exec. Returns -1 where
+// the kernel did not take it, else its listener where one is asked for (to
+// answer the calls that it passes on), or 0.
+int set_filter(const std::vector<sock_filter> &filter, bool listener) {
     const sock_fprog program = {static_cast<unsigned short>(filter.size()),
                                 const_cast<sock_filter *>(filter.data())};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                                    listener ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0, &program));
+}
+
+// A message of one byte that carries the descriptor fd (SCM_RIGHTS), or,
+// made without one, takes one.
+struct Carrier {
+    char byte = 0;
+    iovec data = {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message = {};
+    explicit Carrier(int fd = -1) {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (fd >= 0) {
+            cmsghdr *header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof fd);
+            std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+        }
+    }
+};
+
+// Whether call is a write() (and not writev(), which the programs do not use).
+bool is_write(const seccomp_notif &call) {
+    return std::any_of(fault_calls().begin(), fault_calls().end(), [&](const Calls &calls) {
+        return calls.arch == call.data.arch && calls.write.front() == call.data.nr;
+    });
 }
 
 } // namespace
@@ -143,23 +182,78 @@ FaultFilter fault_filter(Fault fault) {
     case Fault::none:
         break;
     case Fault::close_output:
-        filter.code = calls_filter(&Calls::close, EIO);
+        filter.code = calls_filter(&Calls::close, SECCOMP_RET_ERRNO | EIO);
         break;
     case Fault::stat_output:
-        filter.code = calls_filter(&Calls::stat, EIO);
+        filter.code = calls_filter(&Calls::stat, SECCOMP_RET_ERRNO | EIO);
         break;
     case Fault::stat_output_ebadf:
-        filter.code = calls_filter(&Calls::stat, EBADF);
+        filter.code = calls_filter(&Calls::stat, SECCOMP_RET_ERRNO | EBADF);
         break;
     case Fault::write_output_nothing: // an errno of 0 is a return of 0
-        filter.code = calls_filter(&Calls::write, 0);
+        filter.code = calls_filter(&Calls::write, SECCOMP_RET_ERRNO);
+        break;
+    case Fault::write_output_bytewise:
+    case Fault::write_output_interrupted:
+        filter.code = calls_filter(&Calls::write, SECCOMP_RET_USER_NOTIF);
         break;
     }
     return filter;
 }
 
-bool set_fault(const FaultFilter &filter) {
-    return filter.code.empty() || set_filter(filter.code);
+bool set_fault(const FaultFilter &filter, int to_runner) {
+    if (filter.code.empty()) {
+        return true;
+    }
+    const bool answered = answers_writes(filter.fault);
+    const int listener = set_filter(filter.code, answered);
+    if (listener < 0 || !answered) {
+        return listener == 0;
+    }
+    Carrier c(listener);
+    const bool sent = to_runner < 0 || sendmsg(to_runner, &c.message, 0) == 1;
+    close(listener);
+    return sent;
+}
+
+int receive_listener(int socket) {
+    Carrier c;
+    int fd = -1;
+    const cmsghdr *header =
+        recvmsg(socket, &c.message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&c.message) : nullptr;
+    if (header != nullptr && header->cmsg_type == SCM_RIGHTS) {
+        std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    }
+    return fd;
+}
+
+bool answer_write(int listener, Fault fault, std::size_t &answered, std::string &out) {
+    seccomp_notif call = {};
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) {
+        return errno == EINTR; // ENOENT: the child has gone
+    }
+    seccomp_notif_resp answer = {};
+    answer.id = call.id;
+    if (!is_write(call)) {
+        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    } else if (fault == Fault::write_output_interrupted && answered++ % 2 == 0) {
+        answer.error = -EINTR;
+    } else {
+        // What the write takes, read from the child's memory.
+        const std::size_t size = std::min<std::uint64_t>(
+            call.data.args[2], fault == Fault::write_output_bytewise ? 1 : 65536);
+        std::string bytes(size, '\0');
+        const iovec to = {bytes.data(), size};
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the child's address comes as an integer
+        void *address = reinterpret_cast<void *>(static_cast<std::uintptr_t>(call.data.args[1]));
+        const iovec from = {address, size};
+        const ssize_t got = process_vm_readv(static_cast<pid_t>(call.pid), &to, 1, &from, 1, 0);
+        answer.error = got < 0 ? -errno : 0;
+        answer.val = got < 0 ? 0 : got;
+        out.append(bytes, 0, got < 0 ? 0 : static_cast<std::size_t>(got));
+    }
+    ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer); // ENOENT: the child has gone
+    return true;
 }
 #else
 FaultFilter fault_filter(Fault fault) {
@@ -168,10 +262,22 @@ FaultFilter fault_filter(Fault fault) {
     return filter;
 }
 
-bool set_fault(const FaultFilter &filter) {
+bool set_fault(const FaultFilter &filter, int) {
     return filter.fault == Fault::none;
 }
+
+int receive_listener(int) {
+    return -1;
+}
+
+bool answer_write(int, Fault, std::size_t &, std::string &) {
+    return false;
+}
 #endif
+
+bool answers_writes(Fault fault) {
+    return fault == Fault::write_output_bytewise || fault == Fault::write_output_interrupted;
+}
 
 std::string fault_unsupported(Fault fault) {
 #ifndef FAULT_ARCH
@@ -182,7 +288,7 @@ std::string fault_unsupported(Fault fault) {
     const FaultFilter filter = fault_filter(fault);
     const pid_t pid = fork();
     if (pid == 0) {
-        _exit(set_fault(filter) ? 0 : 1);
+        _exit(set_fault(filter, -1) ? 0 : 1);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) {

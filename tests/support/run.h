@@ -101,16 +101,29 @@ inline std::chrono::milliseconds default_time_limit() {
 // file system may fail it; the fstat of standard output with EIO; or that
 // fstat with EBADF, which the kernel gives only for a closed descriptor, while
 // standard output is open; or each write to standard output take no bytes
-// (return 0), as a full FUSE file system may. On Linux a seccomp filter in the child does it
-// (fault_posix.cpp), where the runner has one for the machine and the kernel
-// takes it (qemu-user does not).
+// (return 0), as a full FUSE file system may. Or the runner answers each
+// write() to standard output itself, the bytes it takes going to
+// Result::out (with Output::pipe): each takes one byte at most, as a write
+// may that a signal interrupts; or every other one is interrupted before it
+// takes any (EINTR), and the others are taken whole. On Linux a seccomp
+// filter in the child does it (fault_posix.cpp), where the runner has one
+// for the machine and the kernel takes it (qemu-user does not).
 enum class Fault : std::uint8_t {
     none,
     close_output,
     stat_output,
     stat_output_ebadf,
-    write_output_nothing
+    write_output_nothing,
+    write_output_bytewise,
+    write_output_interrupted
 };
+
+inline void PrintTo(Fault fault, std::ostream *os) {
+    const char *names[] = {
+        "none",     "close_output", "stat_output", "stat_output_ebadf", "write_output_nothing",
+        "bytewise", "interrupted"};
+    *os << names[static_cast<int>(fault)];
+}
 
 // Why the runner cannot make fault here, or empty where it can.
 std::string fault_unsupported(Fault fault);

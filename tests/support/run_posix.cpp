@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #ifdef __linux__
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -122,6 +123,10 @@ struct Streams {
     int terminal = -1, terminal_end = -1; // Output::terminal: master and slave
     int file = -1;      // Output::limited and the output_file kinds: the file written to
     FaultFilter filter; // that makes Options::fault, set in the child
+    // Where the runner answers the child's writes: the socket that the
+    // filter's listener comes through, and the listener.
+    int to_runner[2] = {-1, -1};
+    int listener = -1;
 };
 
 // Output_file opened as the Output kind says, as a shell would open it.
@@ -168,6 +173,10 @@ Streams open_streams(const Options &options) {
         s.file = open_output_file(options);
     }
     s.filter = fault_filter(options.fault);
+    if (answers_writes(options.fault) &&
+        socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, s.to_runner) != 0) {
+        fail("socketpair");
+    }
     return s;
 }
 
@@ -226,7 +235,7 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     if (out < 0 || dup2(out, 1) < 0) {
         return "standard output";
     }
-    return set_fault(s.filter) ? nullptr : "fault";
+    return set_fault(s.filter, s.to_runner[1]) ? nullptr : "fault";
 }
 
 // Tells the runner, through the set-up failure pipe, which step failed and why.
@@ -239,11 +248,12 @@ const char *set_up_child(const Options &options, const Streams &s, const char *d
     _exit(127);
 }
 
-// The runner's ends of the child's input, output and error, each -1 once
-// closed, and how much of the input has been written.
+// The runner's ends of the child's input, output and error, and the
+// listener that passes its writes to the runner, each -1 once closed; how
+// much of the input has been written, and how many writes answered.
 struct Ends {
-    int &in, &out, &err;
-    std::size_t written = 0;
+    int &in, &out, &err, &listener;
+    std::size_t written = 0, answered = 0;
 };
 
 void close_fd(int &fd) {
@@ -283,8 +293,11 @@ void read_output(int &fd, std::string &bytes) {
 void serve(Ends &e, const Options &options, Result &result, std::chrono::milliseconds left) {
     const bool input_due =
         e.written < options.input.size() && output_holds(e, result, options.input_after);
-    pollfd fds[3] = {{input_due ? e.in : -1, POLLOUT, 0}, {e.out, POLLIN, 0}, {e.err, POLLIN, 0}};
-    const int ready = poll(fds, 3, static_cast<int>(left.count()));
+    pollfd fds[4] = {{input_due ? e.in : -1, POLLOUT, 0},
+                     {e.out, POLLIN, 0},
+                     {e.err, POLLIN, 0},
+                     {e.listener, POLLIN, 0}};
+    const int ready = poll(fds, 4, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR) {
         fail("poll");
     }
@@ -297,13 +310,19 @@ void serve(Ends &e, const Options &options, Result &result, std::chrono::millise
     if (ready > 0 && fds[2].revents != 0) {
         read_output(e.err, result.err);
     }
+    // Only a call that is there is taken: the listener's wait would not end.
+    if (ready > 0 && fds[3].revents != 0 &&
+        ((fds[3].revents & POLLIN) == 0 ||
+         !answer_write(e.listener, options.fault, e.answered, result.out))) {
+        close_fd(e.listener);
+    }
 }
 
 // Feeds the input and takes the output and error until the child has closed
 // them, or until it runs too long or writes too much, when it is killed.
 void exchange(pid_t pid, const Options &options, Streams &s, Result &result) {
     const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
-    Ends e{s.in[1], s.terminal >= 0 ? s.terminal : s.out[0], s.err[0]};
+    Ends e{s.in[1], s.terminal >= 0 ? s.terminal : s.out[0], s.err[0], s.listener};
     if (options.unreadable_input) {
         close_fd(e.in);
     } else if (fcntl(e.in, F_SETFL, O_NONBLOCK) != 0) {
@@ -370,7 +389,7 @@ void read_back(int fd, std::string &bytes) {
 // The end: the runner's ends closed, how the child ended, the set-up failure
 // it reported, and what a limited output took.
 void finish(pid_t pid, const Options &options, Streams &s, Result &result) {
-    for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal}) {
+    for (int fd : {s.in[1], s.out[0], s.err[0], s.terminal, s.listener}) {
         if (fd >= 0) {
             close(fd);
         }
@@ -421,10 +440,16 @@ Result run(const Command &command, const Options &options) {
         }
         exit_with_setup_failure(s.setup_failure[1], step);
     }
-    for (int fd : {s.in[0], s.out[1], s.err[1], s.setup_failure[1], s.terminal_end}) {
+    for (int fd :
+         {s.in[0], s.out[1], s.err[1], s.setup_failure[1], s.terminal_end, s.to_runner[1]}) {
         if (fd >= 0) {
             close(fd);
         }
+    }
+    if (s.to_runner[0] >= 0) {
+        // Before the exchange: the child waits in its first write until then.
+        s.listener = receive_listener(s.to_runner[0]);
+        close(s.to_runner[0]);
     }
     if (s.terminal >= 0) {
         // The output comes from the terminal's other end.
