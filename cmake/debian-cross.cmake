@@ -25,7 +25,7 @@ endif()
 
 # The target's facts, as dpkg-architecture gives them.
 foreach(fact GNU_TYPE GNU_CPU MULTIARCH)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
     OUTPUT_VARIABLE ${fact} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(failed OR NOT ${fact})
     message(FATAL_ERROR "dpkg-architecture (Debian package dpkg-dev) gives no DEB_HOST_${fact} for ${CONSOLETOOLS_DEB_ARCH}")

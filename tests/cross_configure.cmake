@@ -29,9 +29,9 @@ foreach(row "c++;g++" "/usr/bin/g++;g++" "clang++;clang" "clang++-14;clang"
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${ARCH} -qDEB_HOST_GNU_CPU
   OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
 compiler_package(package ${triplet}-g++)
