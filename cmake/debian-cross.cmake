@@ -54,11 +54,12 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 # A line marked debian11 is built with Debian 11's compiler for it (g++ 10,
 # against glibc 2.31), so that its programs start on Debian 11 and on any
 # other system with that glibc or a later one. That compiler runs from a
-# Debian 11 root that `bash .ci/run --install ARCH` makes, as root, in a
-# sandbox (bubblewrap) that sees nothing of this machine but this build's
-# folders: no header or library of Debian 12 reaches the programs.
+# Debian 11 root that `bash .ci/run --install ARCH` makes, in a sandbox
+# that sees nothing of this machine but this build's folders (bubblewrap, or
+# for root a mount namespace of its own): no header or library of Debian 12
+# reaches the programs.
 if(DEBIAN_TARGET_${CONSOLETOOLS_DEB_ARCH}_RELEASE STREQUAL "debian11")
-  set(CONSOLETOOLS_DEBIAN11_ROOT /var/lib/consoletools/debian11 CACHE PATH
+  set(CONSOLETOOLS_DEBIAN11_ROOT ${DEBIAN11_ROOT} CACHE PATH
     "The Debian 11 root whose compilers build the targets marked debian11")
   list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLETOOLS_DEBIAN11_COMPILER)
   if(NOT CONSOLETOOLS_DEBIAN11_COMPILER)
