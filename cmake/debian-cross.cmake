@@ -25,7 +25,7 @@ endif()
 
 # The target's facts, as dpkg-architecture gives them.
 foreach(fact GNU_TYPE GNU_CPU MULTIARCH)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_${fact}
     OUTPUT_VARIABLE ${fact} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(failed OR NOT ${fact})
     message(FATAL_ERROR "dpkg-architecture (Debian package dpkg-dev) gives no DEB_HOST_${fact} for ${CONSOLETOOLS_DEB_ARCH}")
@@ -54,11 +54,12 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 # A line marked debian11 is built with Debian 11's compiler for it (g++ 10,
 # against glibc 2.31), so that its programs start on Debian 11 and on any
 # other system with that glibc or a later one. That compiler runs from a
-# Debian 11 root that `bash .ci/run --install ARCH` makes, as root, in a
-# sandbox (bubblewrap) that sees nothing of this machine but this build's
-# folders: no header or library of Debian 12 reaches the programs.
+# Debian 11 root that `bash .ci/run --install ARCH` makes, in a sandbox
+# that sees nothing of this machine but this build's folders (bubblewrap, or
+# for root a mount namespace of its own): no header or library of Debian 12
+# reaches the programs.
 if(DEBIAN_TARGET_${CONSOLETOOLS_DEB_ARCH}_RELEASE STREQUAL "debian11")
-  set(CONSOLETOOLS_DEBIAN11_ROOT /var/lib/consoletools/debian11 CACHE PATH
+  set(CONSOLETOOLS_DEBIAN11_ROOT ${DEBIAN11_ROOT} CACHE PATH
     "The Debian 11 root whose compilers build the targets marked debian11")
   list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONSOLETOOLS_DEBIAN11_COMPILER)
   if(NOT CONSOLETOOLS_DEBIAN11_COMPILER)
@@ -66,44 +67,65 @@ if(DEBIAN_TARGET_${CONSOLETOOLS_DEB_ARCH}_RELEASE STREQUAL "debian11")
       message(FATAL_ERROR "no Debian 11 compiler ${triplet}-g++-10 in ${CONSOLETOOLS_DEBIAN11_ROOT}, "
         "which builds ${CONSOLETOOLS_DEB_ARCH} (a debian11 line): as root, bash .ci/run --install ${CONSOLETOOLS_DEB_ARCH} makes it")
     endif()
-    find_program(BWRAP_PROGRAM bwrap)
-    if(NOT BWRAP_PROGRAM)
-      message(FATAL_ERROR "no bwrap to run Debian 11's compiler for ${CONSOLETOOLS_DEB_ARCH}: install the Debian package bubblewrap")
-    endif()
     # The compiler, named as CMake finds the rest of the toolchain by (the
     # triplet's binutils); each path quoted for the shell.
     set(quoted)
-    foreach(path IN ITEMS "${BWRAP_PROGRAM}" "${CONSOLETOOLS_DEBIAN11_ROOT}" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}" "${CMAKE_ROOT}")
+    foreach(path IN ITEMS "${CONSOLETOOLS_DEBIAN11_ROOT}" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}" "${CMAKE_ROOT}"
+        "${CMAKE_CURRENT_LIST_DIR}/debian11_chroot.sh")
       string(REPLACE "'" "'\\''" path "${path}")
       list(APPEND quoted "'${path}'")
     endforeach()
-    list(GET quoted 0 bwrap)
-    list(GET quoted 1 root)
-    list(GET quoted 2 source)
-    list(GET quoted 3 build)
-    list(GET quoted 4 modules)
-    file(GLOB tops RELATIVE ${CONSOLETOOLS_DEBIAN11_ROOT} ${CONSOLETOOLS_DEBIAN11_ROOT}/*)
-    list(FILTER tops INCLUDE REGEX "^(bin|etc|lib.*|sbin|usr)$")
-    set(binds)
-    foreach(top IN LISTS tops)
-      string(APPEND binds " --ro-bind ${root}/${top} /${top}")
-    endforeach()
-    # CMake compiles some of its own files (its modules) in its checks. The
-    # compiler needs nothing of the root's /usr/share, which may hold them.
-    if(CMAKE_ROOT MATCHES "^/usr/share/")
-      string(APPEND binds " --tmpfs /usr/share")
-    endif()
-    string(APPEND binds " --ro-bind ${modules} ${modules}")
+    list(GET quoted 0 root)
+    list(GET quoted 1 source)
+    list(GET quoted 2 build)
+    list(GET quoted 3 modules)
+    list(GET quoted 4 chroot)
     set(CONSOLETOOLS_DEBIAN11_COMPILER ${CMAKE_BINARY_DIR}/debian11/${triplet}-g++)
+    set(compiler /usr/bin/${triplet}-g++-10)
+    # Root needs no user namespace to see only that root (debian11_chroot.sh);
+    # another account runs the compiler under bubblewrap, which needs one.
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(uid STREQUAL "0")
+      set(wrapped "unshare --mount --propagation unchanged sh ${chroot} ${root} ${source} ${build} ${modules} -- ${compiler}")
+      set(how "as root, in a mount namespace of its own (cmake/debian11_chroot.sh)")
+    else()
+      find_program(BWRAP_PROGRAM bwrap)
+      if(NOT BWRAP_PROGRAM)
+        message(FATAL_ERROR "no bwrap to run Debian 11's compiler for ${CONSOLETOOLS_DEB_ARCH}: install the Debian package bubblewrap")
+      endif()
+      set(how "under bubblewrap, which needs user namespaces (as root, the build needs none)")
+      string(REPLACE "'" "'\\''" bwrap "${BWRAP_PROGRAM}")
+      set(bwrap "'${bwrap}'")
+      file(GLOB tops RELATIVE ${CONSOLETOOLS_DEBIAN11_ROOT} ${CONSOLETOOLS_DEBIAN11_ROOT}/*)
+      list(FILTER tops INCLUDE REGEX "^(bin|etc|lib.*|sbin|usr)$")
+      set(binds)
+      foreach(top IN LISTS tops)
+        string(APPEND binds " --ro-bind ${root}/${top} /${top}")
+      endforeach()
+      # CMake compiles some of its own files (its modules) in its checks. The
+      # compiler needs nothing of the root's /usr/share, which may hold them.
+      if(CMAKE_ROOT MATCHES "^/usr/share/")
+        string(APPEND binds " --tmpfs /usr/share")
+      endif()
+      string(APPEND binds " --ro-bind ${modules} ${modules}")
+      set(wrapped "${bwrap} --unshare-all --die-with-parent --clearenv --setenv PATH /usr/bin:/bin --setenv LC_ALL C.UTF-8 \\
+ ${binds} --dev /dev --tmpfs /tmp \\
+ --bind ${source} ${source} --bind ${build} ${build} --chdir \"$PWD\" ${compiler}")
+    endif()
     file(WRITE ${CONSOLETOOLS_DEBIAN11_COMPILER} "#!/bin/sh
 # Debian 11's ${triplet}-g++-10, from ${CONSOLETOOLS_DEBIAN11_ROOT}, seeing only
 # that root and this build's folders.
-exec ${bwrap} --unshare-all --die-with-parent --clearenv --setenv PATH /usr/bin:/bin --setenv LC_ALL C.UTF-8 \\
- ${binds} --dev /dev --tmpfs /tmp \\
- --bind ${source} ${source} --bind ${build} ${build} --chdir \"$PWD\" /usr/bin/${triplet}-g++-10 \"$@\"
+exec ${wrapped} \"$@\"
 ")
     file(CHMOD ${CONSOLETOOLS_DEBIAN11_COMPILER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    # Where that sandbox is refused (a chroot, a container), one line says so.
+    execute_process(COMMAND ${CONSOLETOOLS_DEBIAN11_COMPILER} --version RESULT_VARIABLE failed
+      OUTPUT_QUIET ERROR_VARIABLE why)
+    if(failed)
+      string(REGEX REPLACE "\n.*" "" why "${why}")
+      message(FATAL_ERROR "Debian 11's compiler for ${CONSOLETOOLS_DEB_ARCH} cannot run here ${how}: ${why}")
+    endif()
   endif()
   set(CMAKE_CXX_COMPILER ${CONSOLETOOLS_DEBIAN11_COMPILER})
 endif()

@@ -6,9 +6,13 @@
 # the architecture, a tab, how its programs run (qemu, native or norun), a
 # tab, debian11 or nothing, a tab, and the qemu program the line names (empty
 # for qemu- and the GNU processor name) or norun's reason. A malformed line stops every one of
-# them with the same message, which names the line.
+# them with the same message, which names the line. With -DPRINT=debian11-root
+# it prints DEBIAN11_ROOT instead.
 cmake_minimum_required(VERSION 3.25)
 set(DEBIAN_TARGETS_FILE ${CMAKE_CURRENT_LIST_DIR}/debian-targets.txt)
+# The folder of the Debian 11 root whose compilers build the lines marked
+# debian11: the one .ci/run makes, and the toolchain's default for it.
+set(DEBIAN11_ROOT /var/lib/consoletools/debian11)
 
 # read_debian_targets(): DEBIAN_TARGETS, the architectures in order, and for
 # each ARCH, DEBIAN_TARGET_<ARCH>_RUN (qemu, native or norun),
@@ -65,7 +69,9 @@ function(read_debian_targets)
 endfunction()
 
 # As a script: the table, on standard output.
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND PRINT STREQUAL "debian11-root")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${DEBIAN11_ROOT}")
+elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   read_debian_targets()
   set(table "")
   foreach(arch IN LISTS DEBIAN_TARGETS)

@@ -33,7 +33,7 @@ set(environment "CONSOLETOOLS_BUILT_PROGRAMS=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
 # The target's C library finds its converters in /usr/lib/MULTIARCH/gconv:
 # the machine's own, or under the sysroot where qemu-user looks first.
 if(CONSOLETOOLS_DEB_ARCH)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_MULTIARCH
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${CONSOLETOOLS_DEB_ARCH} -qDEB_HOST_MULTIARCH
     OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   set(gconv /usr/lib/${multiarch}/gconv/gconv-modules)
   if(NOT EXISTS ${gconv} AND NOT EXISTS ${CMAKE_FIND_ROOT_PATH}${gconv})

@@ -115,33 +115,28 @@ endif()
 
 # rpmbuild cannot work in a folder whose path has a space (its _topdir is
 # split at spaces), and CPack refuses one: the .rpm is then made through a
-# link to the build folder from the temporary folder, named by the build
-# folder and the account, so that each build reuses its own. Removing it
-# would have to wait for cpack to copy the package through it, after the last
-# script it runs: the account's links to folders that are gone are removed
-# here instead.
+# link to the build folder from the temporary folder (TMPDIR where it is a
+# folder one may write in, with no space in its path; else /tmp). cpack
+# copies the package through that link after the last script it runs, so
+# the link is removed by a process that waits for cpack (the shell's parent)
+# to end.
 if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
-  set(base "$ENV{TMPDIR}")
-  if(base STREQUAL "" OR base MATCHES " ")
-    set(base /tmp)
-  endif()
-  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(GLOB links "${base}/consoletools-rpm-${user}-*")
-  foreach(link IN LISTS links)
-    if(IS_SYMLINK "${link}" AND NOT EXISTS "${link}")
-      file(REMOVE "${link}")
-    endif()
-  endforeach()
-  string(MD5 name "${CPACK_PACKAGE_DIRECTORY}")
-  set(link "${base}/consoletools-rpm-${user}-${name}")
-  if(IS_SYMLINK "${link}")
-    file(READ_SYMLINK "${link}" target)
-    if(NOT target STREQUAL CPACK_PACKAGE_DIRECTORY)
-      file(REMOVE "${link}")
-    endif()
-  endif()
-  if(NOT IS_SYMLINK "${link}")
-    file(CREATE_LINK "${CPACK_PACKAGE_DIRECTORY}" "${link}" SYMBOLIC)
+  execute_process(COMMAND sh -c [[
+    base=${TMPDIR:-/tmp}
+    case $base in *' '*) base=/tmp ;; esac
+    [ -d "$base" ] && [ -w "$base" ] || base=/tmp
+    link=$(mktemp -u "$base/consoletools-rpm-XXXXXXXX") && ln -s "$1" "$link" || exit 1
+    setsid sh -c 'tail --pid="$0" -s 0.1 -f /dev/null; rm -f "$1"' "$PPID" "$link" </dev/null >/dev/null 2>&1 &
+    echo "$link"
+    ]] sh "${CPACK_PACKAGE_DIRECTORY}" OUTPUT_VARIABLE link OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR NOT link)
+    message(FATAL_ERROR "no link to ${CPACK_PACKAGE_DIRECTORY} for rpmbuild in the temporary folder")
   endif()
   set(CPACK_PACKAGE_DIRECTORY "${link}")
+endif()
+# rpmbuild reads the builder's macros from HOME (~/.rpmmacros) and keeps a
+# database there (~/.rpmdb): its HOME is an empty folder of the build's.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  set(ENV{HOME} "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/rpm-home")
+  file(MAKE_DIRECTORY "$ENV{HOME}")
 endif()

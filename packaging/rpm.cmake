@@ -14,7 +14,7 @@
 function(rpm_architecture variable)
   set(arch)
   if(CONSOLETOOLS_DEB_ARCH)
-    set(arch -a${CONSOLETOOLS_DEB_ARCH})
+    set(arch -f -a${CONSOLETOOLS_DEB_ARCH})
   endif()
   execute_process(COMMAND dpkg-architecture ${arch} -qDEB_HOST_GNU_CPU
     OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)

@@ -4,10 +4,14 @@
 # architecture first, empty where RPM names none and no .rpm is made.
 # shellcheck disable=SC2154 # work and deb are checks.sh's
 
-# rpm_made ARCH: rpm is the .rpm's path.
+# rpm_made ARCH: rpm is the .rpm's path. rpm keeps a database in HOME
+# (~/.rpmdb) and rpmlint its spell checker's settings (~/.config/enchant):
+# their HOME is the check's own.
 rpm=''
 rpm_made() {
   [ -n "$1" ] || skip "no .rpm: RPM has no name for this build's machine"
+  export HOME=$work/rpm-home
+  mkdir -p "$HOME"
   need rpm rpm
   rpm=$(made 'consoletools-*.rpm')
 }

@@ -13,18 +13,19 @@
 
 # wine ARGUMENT...: Wine in the check's prefix, without its messages, menu
 # entries or Mono and Gecko offers, its runtime and cache folders in the
-# check's own, and without TMPDIR, which Debian 13's Wine 10 dies of (see
-# cmake/mingw.cmake).
+# check's own, and its server's folder there too where Wine takes TMPDIR,
+# which Debian 13's Wine 10 dies of (see cmake/mingw.cmake).
 wine=''
+tmpdir=(-u TMPDIR)
 wine() {
-  env -u TMPDIR WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' \
+  env "${tmpdir[@]}" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' \
     XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" "$wine" "$@"
 }
 # settle: waits for the Wine server to end, and with it every program of the
 # prefix: the uninstaller copies itself to %TEMP% and returns at once, the
 # copy doing the work.
 settle() {
-  env -u TMPDIR WINEPREFIX="$work/prefix" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" wineserver -w
+  env "${tmpdir[@]}" WINEPREFIX="$work/prefix" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" wineserver -w
 }
 # state: what an install may change and its uninstall must restore: the
 # machine's PATH, the uninstall entries, and what is in Program Files.
@@ -58,8 +59,9 @@ check_installer() {
   # The prefix goes once its Wine server has ended, which writes the
   # registry there as it ends.
   trap '[ ! -d "$work/runtime" ] || settle || true; rm -rf "$work"' EXIT
-  mkdir "$work/runtime"
+  mkdir "$work/runtime" "$work/tmp"
   chmod 700 "$work/runtime"
+  [[ $("$wine" --version) =~ ^wine-([0-9]+) && ${BASH_REMATCH[1]} -lt 10 ]] && tmpdir=("TMPDIR=$work/tmp")
   wine wineboot.exe --init >/dev/null 2>&1 || fail "Wine could not make a prefix"
   settle
   state >"$work/before" || fail "Wine's reg could not read the registry"

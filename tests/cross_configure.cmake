@@ -38,7 +38,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg --print-architectu
   OUTPUT_VARIABLE own OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 set(ARCH "")
 foreach(arch IN LISTS DEBIAN_TARGETS)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${arch} -qDEB_HOST_GNU_TYPE
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${arch} -qDEB_HOST_GNU_TYPE
     OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(triplet AND NOT arch STREQUAL own)
     compiler_package(package ${triplet}-g++)
@@ -68,9 +68,9 @@ if(NOT ARCH)
   return()
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_TYPE
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${ARCH} -qDEB_HOST_GNU_TYPE
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -a${ARCH} -qDEB_HOST_GNU_CPU
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C dpkg-architecture -f -a${ARCH} -qDEB_HOST_GNU_CPU
   OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 find_program(compiler ${triplet}-g++ NO_CACHE)
 set(qemu "${DEBIAN_TARGET_${ARCH}_VALUE}")

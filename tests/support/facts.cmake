@@ -98,7 +98,7 @@ elseif(CHECK STREQUAL "targets")
     elseif(DEBIAN_TARGET_${arch}_VALUE)
       set(runner "`${DEBIAN_TARGET_${arch}_VALUE}`")
     elseif(dpkg_architecture)
-      execute_process(COMMAND ${dpkg_architecture} -a${arch} -qDEB_HOST_GNU_CPU
+      execute_process(COMMAND ${dpkg_architecture} -f -a${arch} -qDEB_HOST_GNU_CPU
         OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       set(runner "`qemu-${cpu}`")
     else()
@@ -191,7 +191,12 @@ elseif(CHECK STREQUAL "packages")
   endforeach()
   execute_process(COMMAND bash ${SOURCE}/.ci/run --list ${stages}
     OUTPUT_VARIABLE listed RESULT_VARIABLE failed ERROR_VARIABLE error)
-  if(failed)
+  if(failed AND error MATCHES "apt has no package lists")
+    # As in a packaging root: what the cross stages install is asked of apt.
+    string(STRIP "${error}" error)
+    message("SKIP: ${error}")
+    return()
+  elseif(failed)
     fail("bash .ci/run --list failed: ${error}")
   endif()
   sorted_words(listed "${listed}")

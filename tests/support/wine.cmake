@@ -37,7 +37,7 @@ endif()
 # starts at once (the test programs' discovery runs in parallel) can fail; so
 # start it once here, before the build, and wait for it to finish.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/wine-runtime)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/wine-runtime ${CMAKE_BINARY_DIR}/wine-tmp)
   file(CHMOD ${CMAKE_BINARY_DIR}/wine-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   if(NOT EXISTS "${CMAKE_BINARY_DIR}/wine/system.reg")
     message(STATUS "Starting Wine once in ${CMAKE_BINARY_DIR}/wine")
