@@ -5,21 +5,19 @@
 # from every build.
 
 # rpm_architecture(VARIABLE): the RPM name of the programs' machine, from the
-# GNU name of the toolchain's processor (dpkg-architecture's DEB_HOST_GNU_CPU,
-# or this machine's) by RPM's own renames: powerpc is ppc, ARM is named by
-# its architecture version, its extension letters, h for hard float and its
-# byte order (armv7hl, armv5tel), and PA-RISC by its version (hppa1.1), as
-# the compiler defines them. Empty where RPM has no name (x32's 32-bit
-# programs for x86_64).
+# processor in the compiler's target (-dumpmachine's first word, which for
+# Debian's compilers is dpkg-architecture's DEB_HOST_GNU_CPU; the compiler is
+# asked, so that a configure needs no dpkg-dev), by RPM's own renames:
+# powerpc is ppc, ARM is named by its architecture version, its extension
+# letters, h for hard float and its byte order (armv7hl, armv5tel), and
+# PA-RISC by its version (hppa1.1), as the compiler defines them. Empty where
+# RPM has no name (x32's 32-bit programs for x86_64).
 function(rpm_architecture variable)
-  set(arch)
-  if(CONSOLETOOLS_DEB_ARCH)
-    set(arch -a${CONSOLETOOLS_DEB_ARCH})
-  endif()
-  execute_process(COMMAND dpkg-architecture ${arch} -qDEB_HOST_GNU_CPU
-    OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REGEX MATCH "^[^-]+" cpu "${machine}")
   if(NOT cpu)
-    message(FATAL_ERROR "dpkg-architecture (Debian package dpkg-dev) gives no processor for the .rpm")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} -dumpmachine gives no processor for the .rpm")
   endif()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ /dev/null
     OUTPUT_VARIABLE macros ERROR_QUIET)
