@@ -266,8 +266,8 @@ struct Names {
 // and returns it.
 static std::string_view cut(std::string_view &rest, char mark) {
     const std::size_t at = std::min(rest.find(mark), rest.size());
-    const std::string_view part(rest.data() + at, rest.size() - at);
-    rest = std::string_view(rest.data(), at);
+    const std::string_view part = rest.substr(at);
+    rest = rest.substr(0, at);
     return part;
 }
 
@@ -318,7 +318,7 @@ static bool in_folders(const Names &names) {
     struct stat file;
     for (bool last = false; !last;) {
         const std::size_t colon = std::min(folders.find(':'), folders.size());
-        std::string_view folder(folders.data(), colon);
+        std::string_view folder = folders.substr(0, colon);
         folders.remove_prefix(std::min(colon + 1, folders.size()));
         last = folder.empty() && folders.empty();
         folder = last ? "/usr/lib/locale" : folder;
