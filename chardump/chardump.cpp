@@ -439,7 +439,9 @@ using Prefix = std::uint64_t __attribute__((vector_size(16)));
 // lowers memcpy from the prefix's address to a copy through a stack slot:
 // a store and a load forwarded from it on every line, which took its build
 // to 1.47 times g++'s time; a store of an unaligned type it makes directly.
-template <typename T> struct __attribute__((packed, may_alias)) Unaligned { T value; };
+template <typename T> struct __attribute__((packed, may_alias)) Unaligned {
+    T value; // at any address, over bytes of any type
+};
 
 template <typename T> static void store(char *o, const T &value) {
     reinterpret_cast<Unaligned<T> *>(o)->value = value;

@@ -51,9 +51,16 @@ endif()
 # no "#" or '"' in a build's paths, splits them at ";", and CPack reads "[" and
 # "]" as a pattern, which packs nothing: such a path stops here, with whose
 # path it is. CMake writes the cache even so, and a cache it finds moved
-# (the clone renamed) it refuses: the message says to delete it.
+# (the clone renamed) it refuses: the message says to delete it first, by a
+# path relative to the clone where the build is in it, which still holds
+# once the clone has moved.
 foreach(dir IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
   if(dir MATCHES "[#\";]|\\[|\\]")
+    set(cache ${CMAKE_BINARY_DIR}/CMakeCache.txt)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${cache}" NORMALIZE inside)
+    if(inside)
+      file(RELATIVE_PATH cache ${CMAKE_SOURCE_DIR} ${cache})
+    endif()
     if(dir STREQUAL CMAKE_SOURCE_DIR)
       set(whose "the clone's path")
       set(remedy "move the clone to a path without them")
@@ -62,6 +69,6 @@ foreach(dir IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
       set(remedy "build in a folder without them")
     endif()
     message(FATAL_ERROR "${dir}: ${whose} has # \" ; [ or ], which CMake and CPack cannot build in: "
-      "${remedy}, and delete ${CMAKE_BINARY_DIR}/CMakeCache.txt, which this try leaves")
+      "delete ${cache}, which this try leaves, then ${remedy}")
   endif()
 endforeach()

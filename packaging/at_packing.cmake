@@ -113,6 +113,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endforeach()
 endif()
 
+# CPack's own message for a missing rpmbuild names no package to install.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  find_program(rpmbuild rpmbuild NO_CACHE)
+  if(NOT rpmbuild)
+    message(FATAL_ERROR "no rpmbuild to make the .rpm: install the Debian package rpm")
+  endif()
+endif()
+
 # rpmbuild cannot work in a folder whose path has a space (its _topdir is
 # split at spaces), and CPack refuses one: the .rpm is then made through a
 # link to the build folder from the temporary folder (TMPDIR where it is a

@@ -33,10 +33,14 @@ fail() {
   echo "$*" >&2
   exit 1
 }
-# need TOOL PACKAGE: TOOL is there, or the check is skipped (fails under CI).
+# need TOOL PACKAGE: TOOL is there, or the check is skipped (fails under CI,
+# once cpack has made something to check: a build that packs nothing, as
+# a plain one, needs no packaging tools).
 need() {
   command -v "$1" >/dev/null && return 0
-  [ -z "${CI:-}" ] || fail "no $1 (Debian package $2) to check with"
+  if [ -n "${CI:-}" ] && compgen -G "$build/consoletools[-_]*" >/dev/null; then
+    fail "no $1 (Debian package $2) to check with"
+  fi
   skip "no $1 (Debian package $2) to check with"
 }
 # made GLOB: the one package that GLOB names in the build folder.

@@ -5,21 +5,19 @@
 # from every build.
 
 # rpm_architecture(VARIABLE): the RPM name of the programs' machine, from the
-# GNU name of the toolchain's processor (dpkg-architecture's DEB_HOST_GNU_CPU,
-# or this machine's) by RPM's own renames: powerpc is ppc, ARM is named by
-# its architecture version, its extension letters, h for hard float and its
-# byte order (armv7hl, armv5tel), and PA-RISC by its version (hppa1.1), as
-# the compiler defines them. Empty where RPM has no name (x32's 32-bit
-# programs for x86_64).
+# processor in the compiler's target (-dumpmachine's first word, which for
+# Debian's compilers is dpkg-architecture's DEB_HOST_GNU_CPU; the compiler is
+# asked, so that a configure needs no dpkg-dev), by RPM's own renames:
+# powerpc is ppc, ARM is named by its architecture version, its extension
+# letters, h for hard float and its byte order (armv7hl, armv5tel), and
+# PA-RISC by its version (hppa1.1), as the compiler defines them. Empty where
+# RPM has no name (x32's 32-bit programs for x86_64).
 function(rpm_architecture variable)
-  set(arch)
-  if(CONSOLETOOLS_DEB_ARCH)
-    set(arch -f -a${CONSOLETOOLS_DEB_ARCH})
-  endif()
-  execute_process(COMMAND dpkg-architecture ${arch} -qDEB_HOST_GNU_CPU
-    OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REGEX MATCH "^[^-]+" cpu "${machine}")
   if(NOT cpu)
-    message(FATAL_ERROR "dpkg-architecture (Debian package dpkg-dev) gives no processor for the .rpm")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} -dumpmachine gives no processor for the .rpm")
   endif()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ /dev/null
     OUTPUT_VARIABLE macros ERROR_QUIET)
@@ -72,36 +70,6 @@ string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
 string(TOUPPER "${first}" first)
 set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 string(REGEX REPLACE "\n\\.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
-# The changelog is the project's own, packaging/changelog in RPM's form:
-# each entry headed by its date, its author and VERSION-RELEASE, each item a
-# "- " line (CPack's own stand-in otherwise). A ";" in it is kept apart from
-# CMake's lists while the lines are read.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/changelog debian)
-string(ASCII 1 semicolon)
-string(REPLACE ";" "${semicolon}" debian "${debian}")
-string(REGEX MATCHALL "[^\n]*\n" lines "${debian}")
-set(rpm_changelog "")
-set(body "")
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "\n$" "" line "${line}")
-  if(line MATCHES "^[a-z0-9][^ ]* \\(([^)]+)\\)")
-    set(entry_version ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^  \\* (.*)")
-    string(APPEND body "- ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^  +(.*)")
-    string(APPEND body "  ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^ -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-    if(rpm_changelog)
-      string(APPEND rpm_changelog "\n")
-    endif()
-    string(APPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} "
-      "${CMAKE_MATCH_1} - ${entry_version}-1\n${body}")
-    set(body "")
-  endif()
-endforeach()
-string(REPLACE "${semicolon}" ";" rpm_changelog "${rpm_changelog}")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog "${rpm_changelog}")
-set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog)
 # Installable anywhere (rpm --relocate), as the package check installs it.
 set(CPACK_RPM_PACKAGE_RELOCATABLE ON)
 # The folders that the system's own packages own.

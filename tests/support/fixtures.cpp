@@ -55,7 +55,7 @@ std::filesystem::path scratch_base() {
 #else
 std::filesystem::path scratch_base() {
     const char *named = std::getenv("TMPDIR");
-    struct stat folder {};
+    struct stat folder = {};
     if (named != nullptr && *named != '\0' && stat(named, &folder) == 0 &&
         S_ISDIR(folder.st_mode) && access(named, W_OK | X_OK) == 0) {
         return named;
