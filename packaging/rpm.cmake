@@ -70,6 +70,36 @@ string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
 string(TOUPPER "${first}" first)
 set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 string(REGEX REPLACE "\n\\.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# The changelog is the project's own, packaging/changelog in RPM's form:
+# each entry headed by its date, its author and VERSION-RELEASE, each item a
+# "- " line (CPack's own stand-in otherwise). A ";" in it is kept apart from
+# CMake's lists while the lines are read.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/changelog debian)
+string(ASCII 1 semicolon)
+string(REPLACE ";" "${semicolon}" debian "${debian}")
+string(REGEX MATCHALL "[^\n]*\n" lines "${debian}")
+set(rpm_changelog "")
+set(body "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "\n$" "" line "${line}")
+  if(line MATCHES "^[a-z0-9][^ ]* \\(([^)]+)\\)")
+    set(entry_version ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^  \\* (.*)")
+    string(APPEND body "- ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^  +(.*)")
+    string(APPEND body "  ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^ -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    if(rpm_changelog)
+      string(APPEND rpm_changelog "\n")
+    endif()
+    string(APPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} "
+      "${CMAKE_MATCH_1} - ${entry_version}-1\n${body}")
+    set(body "")
+  endif()
+endforeach()
+string(REPLACE "${semicolon}" ";" rpm_changelog "${rpm_changelog}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog "${rpm_changelog}")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog)
 # Installable anywhere (rpm --relocate), as the package check installs it.
 set(CPACK_RPM_PACKAGE_RELOCATABLE ON)
 # The folders that the system's own packages own.
