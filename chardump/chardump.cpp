@@ -55,8 +55,9 @@ struct Position {
 // the few freed ones that the kernel keeps for the next write; each of the
 // others is allocated and cleared anew. Per 64 MB into a pipe, 16 KiB blocks
 // cost the reader 3,900 to 5,700 sleeps and the pipe 68,000 to 92,000 fresh
-// pages; 64 KiB blocks 1,000 to 3,000 and 15,000 to 34,000, in about 0.7 of
-// the time where the two cores share a cache and 0.8 to 0.95 where not.
+// pages; 64 KiB blocks 1,000 to 3,000 and 15,000 to 34,000 (before the
+// backlog of put_out()), in about 0.7 of the time where the two cores share a
+// cache and 0.8 to 0.95 where not.
 // 96 KiB gained a few percent more, and took peak memory past 2.5 MiB at
 // 1 GB.
 // Static, so that start-up does not touch (and probe) every page of them.
@@ -375,11 +376,20 @@ static std::size_t piece_size() {
     return sizeof out;
 }
 
-// Writes the length bytes at data, piece bytes a write at the most; false if
-// a write failed.
+// The last bytes of a block's lines, which go to a pipe in one write. Where
+// the two cores share no cache, the reader's copies out of the pipe are slow,
+// and the pipe's lock keeps them and the writer's apart: the writer spun on
+// it for 40% of its time. Left a backlog, the reader copies it while the next
+// block is listed. 256 KiB took 0.87 to 0.94 of the time of none there, and
+// 1.05 to 1.09 where the cores share a cache, as its pages come fresh (75,000
+// per 64 MB, not 15,000 to 34,000); 128 and 192 KiB gained less.
+constexpr std::size_t backlog = 262144;
+
+// Writes the length bytes at data, piece bytes a write at the most but the
+// backlog at once; false if a write failed.
 static bool put_out(const char *data, std::size_t length, std::size_t piece) {
-    for (std::size_t at = 0; at < length; at += piece) {
-        const std::size_t part = std::min(piece, length - at);
+    for (std::size_t at = 0, part = 0; at < length; at += part) {
+        part = length - at <= backlog ? length - at : std::min(piece, length - at);
         if (!put(data + at, part)) {
             return false;
         }
