@@ -13,23 +13,26 @@
 usage='usage: bench/bench.sh [BUILD_DIR]   (default: build/default, built with the
   default preset if missing; a BUILD_DIR given is used as it is)
   RUNS=N paired runs (default 11), SIZE_MB=N for the speed file (default 20),
-  STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figure,
+  STARTS=N paired start-ups (default 300), BENCH_1GIB=1 for the 1 GiB figures (time, memory),
   BENCH_CORES="W R" the cores of the writer and of the reader of a pipe (default "0 1"),
   BENCH_DIR=DIR where the files are written (default /dev/shm, a tmpfs),
   BENCH_AGAINST=PROGRAM another chardump (an older build, another compiler'"'"'s), run in
   each round beside this one, for the column chardump/other.
 The floor of each output is bench/floor.c, which writes the bytes of chardump'"'"'s
-listing, as many as chardump writes, to the same place (/dev/null, a pipe that cat
-reads on the reader core, a file emptied before each run), and does nothing else: it
+listing, as many as chardump writes, to the same place (/dev/null, a pipe read on
+the reader core, a file emptied before each run), and does nothing else: it
 writes them from a buffer as large as the lines of one of chardump'"'"'s blocks, which
 stays in the cache as chardump'"'"'s does, makes a pipe as large as chardump makes it,
 and is started and timed as chardump is, as a whole process from this shell; each
 round takes the fastest of a few write sizes. A pipe is read by a drain (bench/drain.c,
-which reads and drops), by wc -c and by cat, each on the reader core. Each round runs
-every program once, one after another, and each ratio is taken within a round: the
-table gives their medians and their spread (min-max) over the rounds, and for a pipe in
-its column slow how many rounds the floor was slower than on one core alone (a pipe'"'"'s
-slow mode, on a shared machine). So chardump/floor is what chardump
+which reads 1 MiB a call and drops it), by wc -c and by cat, each on the reader core.
+Each round runs every program once, one after another (chardump and the other one next
+to each other, each first in every second round), and each ratio is taken within a
+round: the table gives their medians and their spread (min-max) over the rounds. A
+pipe'"'"'s times are bimodal, as the two cores share a cache or not, so each of its runs is
+placed by the mode that bench/probe.c (a cache line bounced between the two cores, a
+few milliseconds) finds before and after it: a pipe row is given for each mode, near,
+far and changed (the mode moved), with the rounds in it. So chardump/floor is what chardump
 costs beyond writing its output: 1 at the least, and a ratio below 1 would say that
 the floor is no floor. To /dev/null, where writing costs nothing, the floor is a
 process'"'"'s start and chardump/floor is large; there chardump/xxd is the figure.
@@ -95,7 +98,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S bench -B "$work/helpers" "${generator[@]}" >/dev/null
 cmake --build "$work/helpers" >/dev/null
-for helper in floor puts exit spawn drain; do
+for helper in floor puts exit spawn drain probe; do
   cp "$work/helpers/$helper" "$work/$helper"
 done
 
@@ -122,48 +125,84 @@ against=${BENCH_AGAINST:-}
 [ -z "$against" ] || [ -x "$against" ] || { echo "bench: BENCH_AGAINST: no program $against" >&2; exit 1; }
 [ -z "$against" ] || against=$(cd "$(dirname "$against")" && pwd)/$(basename "$against")
 echo "== ${size_mb} MB of random bytes ($(wc -c <listing) bytes of listing), $runs interleaved rounds,"
-echo "   medians of each program's time and of the per-round ratios, with the ratios' spread"
-spread() { sort -g "$1" | sed -n '1p;$p' | paste -sd-; }
-# slow FILE: how many of a pipe row's rounds were slow (FILE has a 1 for each, a 0 for the
-# others), or - for a row that is no pipe's (FILE empty).
-slow() { [ -s "$1" ] && awk '{n += $1} END {print n "/" NR}' "$1" || echo -; }
-# figures NAME FILE...: a row: the medians of the times, then of each ratio with its spread.
-header="$(printf '%-10s %10s %8s %8s' output chardump xxd floor)"
+echo "   medians of each program's time and of the per-round ratios, with the ratios' spread;"
+echo "   a pipe's rows by the mode of the two cores around each run"
+# A pipe's run is timed between two probes of its two cores (bench/probe.c): near where
+# both took less than near_ns a round trip (the cores share a cache), far where both took
+# more, changed where the mode moved during the run. The two cluster at about 70-150 ns
+# and 300 ns or more, with nothing between.
+near_ns=200
+probe="'$work/probe' $writer_core $reader_core"
+# run SINK COMMAND: its milliseconds and its mode ("-" for an output that is no pipe, or
+# for a pipe within one core).
+run() {
+  local before after t
+  if [[ $1 != '|'* ]] || [ "$writer_core" = "$reader_core" ]; then
+    echo "$(ms "$2 $1") -"
+    return
+  fi
+  before=$(eval "$probe")
+  t=$(ms "$2 $1")
+  after=$(eval "$probe")
+  awk -v t="$t" -v a="$before" -v b="$after" -v n="$near_ns" 'BEGIN {
+    print t, (a < n && b < n) ? "near" : (a >= n && b >= n) ? "far" : "changed", a, b }'
+}
+# ratio_in A B: a round's ratio of two runs ("ms mode ..."), and their mode where it is
+# the same for both, else changed.
+ratio_in() {
+  awk -v a="$1" -v b="$2" 'BEGIN {split(a, x, " "); split(b, y, " ")
+    printf "%.3f %s\n", x[1] / y[1], x[2] == y[2] ? x[2] : "changed"}'
+}
+# cell FILE MODE: the median of FILE's values in that mode, their spread and how many.
+cell() {
+  local n
+  n=$(awk -v m="$2" '$2 == m' "$1" | wc -l)
+  [ "$n" -gt 0 ] || { echo -; return; }
+  echo "$(awk -v m="$2" '$2 == m {print $1}' "$1" | median) ($(awk -v m="$2" '$2 == m {print $1}' "$1" |
+    sort -g | sed -n '1p;$p' | paste -sd-)) $n"
+}
+# mid FILE MODE: the median of the runs' times in that mode.
+mid() {
+  local v
+  v=$(awk -v m="$2" '$2 == m {print $1}' "$1")
+  [ -n "$v" ] && median <<<"$v" || echo -
+}
+header="$(printf '%-10s %7s %6s %9s %8s %8s' output mode rounds chardump xxd floor)"
 [ -z "$against" ] || header="$header $(printf '%8s' other)"
-header="$header $(printf '%20s %20s' chardump/xxd chardump/floor)"
-[ -z "$against" ] || header="$header $(printf '%20s' chardump/other)"
-header="$header $(printf '%6s' slow)"
+header="$header $(printf '%22s %22s' chardump/xxd chardump/floor)"
+[ -z "$against" ] || header="$header $(printf '%22s' chardump/other)"
 echo "$header"
 reader="taskset -c $reader_core"
 for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" \
   "| $reader cat >/dev/null" '>>out'; do
-  : >c; : >x; : >f; : >o; : >cx; : >cf; : >co; : >s
-  for _ in $(seq "$runs"); do
+  : >c; : >x; : >f; : >o; : >cx; : >cf; : >co
+  for round in $(seq "$runs"); do
+    # chardump and the other one after the other, each first in every second round.
     : >out
-    c=$(ms "$pin '$chardump' $sink")
+    if [ -n "$against" ] && [ $((round % 2)) = 0 ]; then
+      a=$(run "$sink" "$pin '$against'")
+      : >out
+    fi
+    c=$(run "$sink" "$pin '$chardump'")
+    if [ -n "$against" ] && [ $((round % 2)) = 1 ]; then
+      : >out
+      a=$(run "$sink" "$pin '$against'")
+    fi
     : >out
-    x=$(ms "$pin xxd 2.txt $sink")
+    x=$(run "$sink" "$pin xxd 2.txt")
     f=''
     for size in $writes; do
       : >out
-      t=$(ms "$pin '$work/floor' listing $offset $buffer $size $sink")
-      f=$(awk -v f="$f" -v t="$t" 'BEGIN {print (f == "" || t < f) ? t : f}')
+      t=$(run "$sink" "$pin '$work/floor' listing $offset $buffer $size")
+      f=$(awk -v f="$f" -v t="$t" 'BEGIN {split(f, a, " "); split(t, b, " ")
+        print (f == "" || b[1] < a[1]) ? t : f}')
     done
     echo "$c" >>c; echo "$x" >>x; echo "$f" >>f
-    # A round is slow where the floor through the pipe between the two cores
-    # took longer than through one whose writer and reader share one core:
-    # the two cores gave nothing, as where they share no cache.
-    if [[ $sink == '|'* ]]; then
-      one=$(ms "$pin '$work/floor' listing $offset $buffer $buffer | $pin '$work/drain'")
-      awk -v f="$f" -v one="$one" 'BEGIN {print (f > one) ? 1 : 0}' >>s
-    fi
-    ratio "$c" "$x" >>cx; echo >>cx
-    ratio "$c" "$f" >>cf; echo >>cf
+    ratio_in "$c" "$x" >>cx
+    ratio_in "$c" "$f" >>cf
     if [ -n "$against" ]; then
-      : >out
-      a=$(ms "$pin '$against' $sink")
       echo "$a" >>o
-      ratio "$c" "$a" >>co; echo >>co
+      ratio_in "$c" "$a" >>co
     fi
   done
   case $sink in
@@ -173,24 +212,29 @@ for sink in '>/dev/null' "| $reader '$work/drain'" "| $reader wc -c >/dev/null" 
   *wc*) name="pipe:wc" ;;
   *) name="pipe:cat" ;;
   esac
-  row="$(printf '%-10s %10s %8s %8s' "$name" "$(median <c)" "$(median <x)" "$(median <f)")"
-  [ -z "$against" ] || row="$row $(printf '%8s' "$(median <o)")"
-  row="$row $(printf '%20s %20s' "$(median <cx) ($(spread cx))" "$(median <cf) ($(spread cf))")"
-  [ -z "$against" ] || row="$row $(printf '%20s' "$(median <co) ($(spread co))")"
-  row="$row $(printf '%6s' "$(slow s)")"
-  echo "$row"
+  modes=(- near far changed)
+  for mode in "${modes[@]}"; do
+    [ "$(awk -v m="$mode" '$2 == m' c cx cf co | wc -l)" -gt 0 ] || continue
+    row="$(printf '%-10s %7s %6s %9s %8s %8s' "$name" "$mode" "$(awk -v m="$mode" '$2 == m' c | wc -l)" \
+      "$(mid c "$mode")" "$(mid x "$mode")" "$(mid f "$mode")")"
+    [ -z "$against" ] || row="$row $(printf '%8s' "$(mid o "$mode")")"
+    row="$row $(printf '%22s %22s' "$(cell cx "$mode")" "$(cell cf "$mode")")"
+    [ -z "$against" ] || row="$row $(printf '%22s' "$(cell co "$mode")")"
+    echo "$row"
+  done
 done
 rm -f out
 echo "(times in ms; floor: chardump's bytes written from a buffer of $buffer bytes, the lines of its"
 echo " last block, the fastest of writes of $writes bytes, a whole process; every command on"
-echo " core $writer_core, a pipe's reader on core $reader_core; files in $(df --output=fstype "$work" | tail -1) at $base)"
-echo "(on a shared machine a pipe's times are bimodal: the floor itself, into the same drain, can take"
-echo " three times as long on one pair of cores as on another at the same moment, and a pair can move"
-echo " from one mode to the other within seconds (a virtual machine's two cores share a cache on its"
-echo " host, or not); only the per-round ratios hold. slow: the rounds whose floor through the pipe"
-echo " took longer than the same bytes through a pipe whose writer and reader share the writer's core;"
-echo " in a row with many, the ratios say more of the machine than of chardump, and BENCH_CORES can"
-echo " give another pair)"
+echo " core $writer_core, a pipe's reader on core $reader_core (the drain reads 1 MiB a call); files in"
+echo " $(df --output=fstype "$work" | tail -1) at $base)"
+echo "(a pipe's times are bimodal: where the two cores share a cache, the same bytes go through in a"
+echo " third of the time they take where they do not, and on a virtual machine a pair moves from one"
+echo " mode to the other within seconds. So each run of a pipe row is placed by the probe of its cores"
+echo " before and after it: near (a round trip of a cache line under $near_ns ns both times), far, or"
+echo " changed; a round's ratio is in a mode where both of its runs were. rounds: chardump's runs in"
+echo " the mode; each ratio's last figure: the rounds it has there. Compare builds within a mode;"
+echo " BENCH_CORES gives another pair)"
 [ -z "$against" ] || echo "(other: $against)"
 
 echo "== chardump's cost per input byte, output to /dev/null, median of runs"
@@ -226,7 +270,9 @@ else
 fi
 
 echo "== chardump peak memory, 3 runs each"
-for mb in 1 100; do
+sizes=(1 100)
+[ "${BENCH_1GIB:-0}" != 1 ] || sizes+=(1000)
+for mb in "${sizes[@]}"; do
   mkdir "$work/mem$mb"
   head -c $((mb * 1000000)) /dev/urandom >"$work/mem$mb/2.txt"
   cd "$work/mem$mb"

@@ -47,14 +47,25 @@ struct Position {
 };
 
 // A block is listed in full before the next read, so memory stays the same
-// for any file; 16 KiB of input makes an output that stays in the cache.
+// for any file. Through a pipe each block costs a wake-up: while chardump
+// lists it, the reader empties the pipe and sleeps, and until an interrupt
+// wakes it on its core (slowest on a virtual machine whose idle cores halt),
+// the first writes of the block pile up some 20 pages in the pipe, more than
+// the few freed ones that the kernel keeps for the next write; each of the
+// others is allocated and cleared anew. Per 64 MB into a pipe, 16 KiB blocks
+// cost the reader 3,900 to 5,700 sleeps and the pipe 68,000 to 92,000 fresh
+// pages; 64 KiB blocks 1,000 to 3,000 and 15,000 to 34,000 (before the
+// backlog of put_out()), in about 0.7 of the time where the two cores share a
+// cache and 0.8 to 0.95 where not.
+// 96 KiB gained a few percent more, and took peak memory past 2.5 MiB at
+// 1 GB.
 // Static, so that start-up does not touch (and probe) every page of them.
 // Each starts a page of its own, so that no code shares a page with them:
 // sparc64 links its PLT, which is code, beside them in the writable segment,
 // and an emulator (qemu-user) translates a page's code again after every
 // write to that page. 64 KiB is the largest page that Linux uses; on Windows
 // no code is writable.
-constexpr std::size_t block = 16384, line_max = 24 + 16;
+constexpr std::size_t block = 65536, line_max = 24 + 16;
 #ifdef _WIN32
 constexpr std::size_t page = 16;
 #else
@@ -331,14 +342,16 @@ static void make_tails(Tails &tails, bool terminal) {
 // too. Returns the most that one write is given: a whole block's lines, but
 // on a pipe two pages. A write into a pipe fills it with fresh pages, which
 // the kernel allocates, clears and frees again as the reader empties them;
-// writes of two pages let the reader keep up and the pipe reuse its pages,
-// where whole blocks (about 60 pages each) made the writer and the reader
-// take the pipe's lock in turn. A reader that writes each piece on (cat)
-// makes two calls a piece, and was as fast or up to a tenth faster with
-// whole blocks: pieces were kept for what they save the others. A file
-// takes whole blocks faster. A pipe is made 1 MiB where the kernel allows
-// it, so that the reader can fall behind without stopping the writer; where
-// it does not, the pipe stays as it is.
+// writes of two pages let a reader that keeps up hand the pipe back its
+// pages for the next write: per 64 MB, 15,000 to 34,000 fresh pages, where
+// writes of three pages took 90,000, of four 126,000 and whole blocks
+// (about 250 pages each) 225,000, and the writer and the reader then took
+// the pipe's lock in turn. Writes of one page woke the reader 15,000 to
+// 22,000 times, not 1,300, and took 4 times the fresh pages: slower into
+// cat, which makes two calls a write. A file takes whole blocks faster. A
+// pipe is made 1 MiB where the kernel allows it, so that the reader can fall
+// behind without stopping the writer; where it does not, the pipe stays as
+// it is.
 static std::size_t piece_size() {
 #ifndef _WIN32
     struct stat to;
@@ -353,11 +366,20 @@ static std::size_t piece_size() {
     return sizeof out;
 }
 
-// Writes the length bytes at data, piece bytes a write at the most; false if
-// a write failed.
+// The last bytes of a block's lines, which go to a pipe in one write. Where
+// the two cores share no cache, the reader's copies out of the pipe are slow,
+// and the pipe's lock keeps them and the writer's apart: the writer spun on
+// it for 40% of its time. Left a backlog, the reader copies it while the next
+// block is listed. 256 KiB took 0.87 to 0.94 of the time of none there, and
+// 1.05 to 1.09 where the cores share a cache, as its pages come fresh (75,000
+// per 64 MB, not 15,000 to 34,000); 128 and 192 KiB gained less.
+constexpr std::size_t backlog = 262144;
+
+// Writes the length bytes at data, piece bytes a write at the most but the
+// backlog at once; false if a write failed.
 static bool put_out(const char *data, std::size_t length, std::size_t piece) {
-    for (std::size_t at = 0; at < length; at += piece) {
-        const std::size_t part = std::min(piece, length - at);
+    for (std::size_t at = 0, part = 0; at < length; at += part) {
+        part = length - at <= backlog ? length - at : std::min(piece, length - at);
         if (!put(data + at, part)) {
             return false;
         }

@@ -139,9 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Chardump, Listing,
 
 // Lengths around the old 100-character array and around the reading block;
 // positions that gain a digit (9 to 10 up to 999999 to 1000000), at the end
-// of the file and inside it; and a carry at a block edge (81920 and 163840 are
-// multiples of the 16 KiB block that end in 0, 327680 in 80, and 409600 in
-// 00, where a block starts with a carry past the tens).
+// of the file and inside it; and a block edge (65536), where a carry meets
+// one (327680 and 655360 are multiples of the 64 KiB block that end in 80
+// and 60, and 1638400 in 00, where a block starts with a carry past the
+// tens).
 class Length : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(Length, EveryCharacterListed) {
@@ -159,9 +160,10 @@ TEST_P(Length, EveryCharacterListed) {
 
 INSTANTIATE_TEST_SUITE_P(Chardump, Length,
                          testing::Values(9, 10, 11, 99, 100, 101, 999, 1000, 1001, 4096, 9999,
-                                         10000, 10001, 16383, 16384, 16385, 32768, 50000, 81919,
-                                         81920, 81921, 99999, 100000, 100001, 163839, 163840,
-                                         163841, 327681, 409600, 409601, 999999, 1000000, 1000001),
+                                         10000, 10001, 16383, 16384, 16385, 32768, 50000, 65535,
+                                         65536, 65537, 99999, 100000, 100001, 327679, 327680,
+                                         327681, 655360, 655361, 999999, 1000000, 1000001, 1638400,
+                                         1638401),
                          testing::PrintToStringParamName());
 
 // Bytes that a Windows text-mode read changes; elsewhere they are listed as they are.
