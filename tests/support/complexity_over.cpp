@@ -11,7 +11,9 @@ struct Base {
 // What pmccabe read as a function named alignas, and one named struct.
 alignas(64) static char buffer[64];
 
-template <typename T> struct __attribute__((packed)) Unaligned { T value; };
+template <typename T> struct __attribute__((packed)) Unaligned {
+    T value; // kept apart: clang-format 14 and 19 lay a one-line record out differently
+};
 
 struct Counter : Base {
     // Eleven, and marked override.
